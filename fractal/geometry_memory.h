@@ -1,0 +1,25 @@
+// What the geometry of a mesh size costs, and whether this machine can hold
+// it. The height-map arrays grow with the square of the mesh size; a size
+// whose arrays do not fit is refused before anything is replaced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+enum class GeometryStatus { ok, outOfMemory };
+
+// Bytes of the seven height-map arrays for a mesh size (0 for sizes below 0).
+std::uint64_t meshArrayBytes(int meshSize);
+
+// The most bytes the height-map arrays may take: half the physical memory.
+std::uint64_t meshMemoryBudget();
+
+// True when the arrays of this mesh size fit the budget.
+bool meshSizeFitsMemory(int meshSize);
+
+// "Mesh size N needs ... of memory for its surface; this computer has ..."
+std::string meshTooLargeMessage(int meshSize);
+
+}  // namespace velmora

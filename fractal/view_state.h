@@ -1,0 +1,134 @@
+// The state record of one view: every parameter the user edits, the sampling
+// frame derived from it, the progress of a point-cloud calculation, the
+// working values of the quaternion iteration, the point cloud and the
+// height-map arrays. The view owns all of it; code everywhere reads and
+// writes the fields directly.
+//
+// Widths: int is 32-bit signed, float 32-bit IEEE, double 64-bit IEEE. A flag
+// is an int holding 0 or 1 and is tested for nonzero.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fractal/quaternion.h"
+
+namespace velmora {
+
+// One stored point of the cloud.
+struct Point3f {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    friend bool operator==(const Point3f&, const Point3f&) = default;
+};
+
+// The point cloud: appended in scan order, read front to back by index.
+using VertexList = std::vector<Point3f>;
+
+// One height-map array of floats, entry of node (i, j) at i * nsq + j.
+using MeshArray = std::unique_ptr<float[]>;
+
+// Group 1: what the user sets. Kept as a base of its own so that a whole
+// parameter set can be copied from one view to another in one assignment.
+struct ViewParameters {
+    int meshSize = 80;
+    int maxIterations = 15;
+    double cr = -0.83;
+    double ci = 0.1;
+    double cj = 0.3;
+    double ck = 0.0;
+    int juliaMode = 0;
+    int formula = 1;
+    double magnification = 1.2;
+    int imageWidth = 320;
+    int imageHeight = 240;
+    float clipping = 2.2f;
+    int quaternionMode = 0;
+    int surfacePlotMode = 1;
+    int surfaceType = 4;
+    double sFactor01 = 0.04;
+    double sFactor02 = 0.033;
+    double sFactor03 = 4.0;
+    double sFactor04 = 0.01;
+    int surfaceWithQuaternion = 1;
+    int highlightsOnTop = 1;
+    int pointSize = 4;
+    float rotX = 0.0f;
+    float rotZ = 0.0f;
+    float lightAmbient[3] = {0.6f, 0.2f, 0.3f};
+    float lightDiffuse[3] = {0.4f, 0.3f, 0.5f};
+    float lightSpecular[3] = {0.6f, 0.8f, 0.9f};
+    float lightPosition[3] = {0.0f, 150.0f, 150.0f};
+    float materialSpecular[3] = {1.0f, 1.0f, 1.0f};
+    int colorOffset[3] = {222, 222, 222};
+    int colorScale[3] = {111, 111, 111};
+};
+
+struct ViewState : ViewParameters {
+    // Group 2: sampling frame, recomputed before every use.
+    int gridN = 0;
+    int gridN2 = 0;
+    int nsq = 1;
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double stepX = 0.0;
+    double stepY = 0.0;
+    double stepZ = 0.0;
+
+    // Group 3: calculation state.
+    int isCalculating = 0;
+    int restartPending = 0;
+    int stopRequested = 0;
+    int sliceIndex = 0;
+    std::unique_ptr<VertexList> vertices;
+    int vertexCountRun = 0;
+    int totalVertices = 0;
+    float curX = 0.0f;
+    float curY = 0.0f;
+    float curZ = 0.0f;
+
+    // Group 4: iteration working values.
+    double sampleX = 0.0;
+    double sampleY = 0.0;
+    double sampleZ = 0.0;
+    Quat iterZ;
+    Quat iterZPrev;
+    Quat iterC;
+    double cAbsSum = 0.0;
+    int iterations = 0;
+    double towerSum = 0.0;
+    double power = 0.0;
+
+    // Group 5: height-map mesh; all null or all allocated together.
+    MeshArray vx, vy, vz, vshade, nx, ny, nz;
+
+    // Group 6: fields of the drawing and the parameter file.
+    int viewReady = 0;
+    int viewportW = 0;
+    int viewportH = 0;
+    int projExtentW = 0;
+    int projExtentH = 0;
+    double colorInput[3] = {0.0, 0.0, 0.0};
+    std::string paramLine;
+
+    ViewState();
+    ~ViewState() = default;
+    ViewState(const ViewState&) = delete;
+    ViewState& operator=(const ViewState&) = delete;
+};
+
+// The one process-wide flag the idle handler returns: set by every start and
+// every first step of a calculation, cleared by every end of a calculation
+// and by the construction of any view.
+extern int anyViewCalculating;
+
+// Frees the point list and the seven mesh arrays and sets their pointers to
+// null.
+void releaseGeometry(ViewState& view);
+
+// True while the seven mesh arrays are allocated.
+inline bool hasMesh(const ViewState& view) { return view.vx != nullptr; }
+
+}  // namespace velmora
