@@ -15,32 +15,45 @@ inline void towerStep(const Quat& z, double cAbsSum, double& towerSum) {
 
 // One step of formula 1, 2 or 3; prev receives the iterate before the step
 // where the formula keeps it.
-inline Quat formulaStep(int formula, const Quat& z, Quat& prev, const Quat& c) {
-    switch (formula) {
-        case 1:
-            return quatAdd(quatSquare(z), c);
-        case 2:
-            prev = z;
-            return quatAdd(quatMultiply(quatSquare(prev), prev), c);
-        default:
-            return quatAdd(quatSquare(quatSquare(z)), c);
+template <int kFormula>
+inline Quat formulaStep(const Quat& z, Quat& prev, const Quat& c) {
+    if constexpr (kFormula == 1) {
+        return quatAdd(quatSquare(z), c);
+    } else if constexpr (kFormula == 2) {
+        prev = z;
+        return quatAdd(quatMultiply(quatSquare(prev), prev), c);
+    } else {
+        return quatAdd(quatSquare(quatSquare(z)), c);
     }
 }
 
 // Formulas 1 to 3: steps until escape or maxIterations; the count is returned.
-template <bool kTower>
-int iterateMap(int formula, int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAbsSum,
+template <int kFormula, bool kTower>
+int iterateMap(int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAbsSum,
                double& towerSum) {
     int count = 0;
     if (maxIterations <= 0) return 0;
     for (;;) {
         if (quatNormSquared(z) >= kEscapeBound) break;
         if constexpr (kTower) towerStep(z, cAbsSum, towerSum);
-        z = formulaStep(formula, z, prev, c);
+        z = formulaStep<kFormula>(z, prev, c);
         count = count + 1;
         if (count >= maxIterations) break;
     }
     return count;
+}
+
+template <bool kTower>
+int iterateFormula(int formula, int maxIterations, Quat& z, Quat& prev, const Quat& c,
+                   double cAbsSum, double& towerSum) {
+    switch (formula) {
+        case 1:
+            return iterateMap<1, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+        case 2:
+            return iterateMap<2, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+        default:
+            return iterateMap<3, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+    }
 }
 
 }  // namespace
@@ -59,8 +72,8 @@ void iterateQuaternion(ViewState& view) {
         count = normSquared >= cAbsSum ? 0 : view.maxIterations;
     } else if (view.formula >= 1 && view.formula <= 3) {
         count = view.surfacePlotMode
-                    ? iterateMap<true>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum)
-                    : iterateMap<false>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum);
+                    ? iterateFormula<true>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum)
+                    : iterateFormula<false>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum);
     }
 
     view.iterZ = z;
