@@ -1,0 +1,30 @@
+// The parameter file: 45 lines of decimal text, one value a line, CR LF line
+// ends, no header. It holds every user parameter of a view except the mesh
+// size and the picture size.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fractal/view_state.h"
+
+namespace velmora {
+
+inline constexpr int kParameterLines = 45;
+
+// The 45 lines of a parameter set, each ended by CR LF.
+std::string writeParameters(const ViewParameters& parameters);
+
+// Reads the 45 lines of a parameter file's bytes into the parameters. A file
+// of fewer than 45 lines is refused: the error says so and no field changes.
+std::optional<std::string> readParameters(std::string_view bytes, ViewParameters& parameters);
+
+// Writes a parameter file atomically; an error message names the file.
+std::optional<std::string> saveParameterFile(const std::string& path,
+                                             const ViewParameters& parameters);
+
+// Loads a parameter file; on any error no field changes.
+std::optional<std::string> loadParameterFile(const std::string& path, ViewParameters& parameters);
+
+}  // namespace velmora
