@@ -184,6 +184,7 @@ GeometryStatus generateSurface(ViewState& view) {
     view.gridN2 = view.meshSize;
     view.nsq = std::max(view.gridN, view.gridN2) + 1;
     installMesh(view, mesh);
+    view.meshNodeCount = count;
     computeSamplingWindow(view);
     computeNodes(view);
     computeNormals(view);

@@ -8,6 +8,7 @@
 // is an int holding 0 or 1 and is tested for nonzero.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ struct ViewState : ViewParameters {
 
     // Group 5: height-map mesh; all null or all allocated together.
     MeshArray vx, vy, vz, vshade, nx, ny, nz;
+    // Floats in each mesh array. The grid fields can change without a new
+    // mesh (the grid setup of a calculation), so drawing checks against it.
+    std::size_t meshNodeCount = 0;
 
     // Group 6: fields of the drawing and the parameter file.
     int viewReady = 0;
@@ -130,5 +134,9 @@ void releaseGeometry(ViewState& view);
 
 // True while the seven mesh arrays are allocated.
 inline bool hasMesh(const ViewState& view) { return view.vx != nullptr; }
+
+// True when the mesh holds every node (0..gridN, 0..gridN2) at stride nsq, so
+// that it can be drawn as the grid fields describe it.
+bool meshCoversGrid(const ViewState& view);
 
 }  // namespace velmora

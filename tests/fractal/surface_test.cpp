@@ -149,6 +149,12 @@ TEST(GenerateSurface, AMeshTooLargeForMemoryKeepsThePreviousOne) {
     EXPECT_EQ(view.vz.get(), before);
     EXPECT_EQ(view.gridN, 80);
     EXPECT_EQ(view.nsq, 81);
+    EXPECT_TRUE(meshCoversGrid(view));
+    // A calculation's grid setup at that size leaves the old mesh short of the
+    // grid: drawing must see that.
+    view.gridN = view.gridN2 = view.meshSize;
+    view.nsq = view.meshSize + 1;
+    EXPECT_FALSE(meshCoversGrid(view));
     EXPECT_NE(meshTooLargeMessage(2'000'000).find("Mesh size 2000000"), std::string::npos);
 }
 

@@ -1,0 +1,20 @@
+// The same pixels as the bitmap export, as a PNG file (8-bit RGB).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "render/bitmap_file.h"
+
+namespace velmora {
+
+// The PNG bytes of a frame read back by readFrameBitmap (24-bit, rows
+// bottom-up in blue-green-red order). Nothing when the frame is empty or
+// not of that kind, or libpng fails.
+std::optional<std::string> pngFileBytes(const FrameBitmap& frame);
+
+// Writes the PNG file atomically. Returns the reason, naming the file, on
+// failure.
+std::optional<std::string> writePngFile(const std::string& path, const FrameBitmap& frame);
+
+}  // namespace velmora

@@ -1,0 +1,125 @@
+#include "render/scene.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "fractal/sampling.h"
+#include "fractal/surface.h"
+#include "render/color_rule.h"
+#include "render/mesh_strips.h"
+#include "render/projection.h"
+
+namespace velmora {
+
+namespace {
+
+double squared(float coordinate) {
+    const double c = coordinate;
+    return c * c;
+}
+
+std::size_t nodeIndex(const ViewState& view, MeshNode node) {
+    return static_cast<std::size_t>(node.i) * static_cast<std::size_t>(view.nsq) +
+           static_cast<std::size_t>(node.j);
+}
+
+// x² + y² + 10·z² + vshade of a node, in double precision.
+double nodeShade(const ViewState& view, std::size_t idx) {
+    return squared(view.vx[idx]) + squared(view.vy[idx]) + 10 * squared(view.vz[idx]) +
+           static_cast<double>(view.vshade[idx]);
+}
+
+void emitNode(const ViewState& view, std::size_t idx) {
+    const GLfloat normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
+    glNormal3fv(normal);
+    glVertex3f(view.vx[idx], view.vy[idx], view.vz[idx]);
+}
+
+void drawMeshRow(ViewState& view, int i) {
+    glBegin(GL_TRIANGLE_STRIP);
+    walkMeshStrip(
+        i, view.gridN2,
+        [&view, i](int j) {
+            const double s = nodeShade(view, nodeIndex(view, MeshNode{i, j}));
+            view.colorInput[0] = s;
+            view.colorInput[1] = s;
+            view.colorInput[2] = s;
+            applyColorRule(view);
+        },
+        [&view](MeshNode node) { emitNode(view, nodeIndex(view, node)); });
+    glEnd();
+}
+
+void drawPoint(ViewState& view, const Point3f& p) {
+    glBegin(GL_POINTS);
+    view.colorInput[0] = squared(p.x);
+    view.colorInput[1] = squared(p.y);
+    view.colorInput[2] = squared(p.z);
+    applyColorRule(view);
+    const GLfloat normal[3] = {p.x, p.y, p.z};
+    glNormal3fv(normal);
+    glVertex3f(p.x, p.y, p.z);
+    glEnd();
+}
+
+void beginFrame(const ViewState& view) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    applyRotation(view);
+}
+
+void endFrame() {
+    glPopMatrix();
+    glFlush();
+}
+
+}  // namespace
+
+void applyColorRule(const ViewState& view) {
+    const auto rgb = colorRuleBytes(view.colorInput, view.colorOffset, view.colorScale);
+    glColor3ub(rgb[0], rgb[1], rgb[2]);
+}
+
+void drawPointCloud(ViewState& view) {
+    glPointSize(static_cast<GLfloat>(view.pointSize));
+    if (!view.vertices || view.totalVertices <= 0) return;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(view.totalVertices), view.vertices->size());
+    for (std::size_t idx = 0; idx < count; ++idx) drawPoint(view, (*view.vertices)[idx]);
+}
+
+void drawSurfaceMesh(ViewState& view) {
+    if (!meshCoversGrid(view)) return;
+    for (int i = 1; i <= view.gridN; ++i) drawMeshRow(view, i);
+}
+
+GeometryStatus drawQuaternionScene(ViewState& view) {
+    beginFrame(view);
+    computeSamplingWindow(view);
+    glShadeModel(GL_SMOOTH);
+    drawPointCloud(view);
+    GeometryStatus status = GeometryStatus::ok;
+    if (view.surfaceWithQuaternion) {
+        status = generateSurface(view);
+        if (status == GeometryStatus::ok) drawSurfaceMesh(view);
+    }
+    endFrame();
+    return status;
+}
+
+void drawSurfaceScene(ViewState& view) {
+    beginFrame(view);
+    computeSamplingWindow(view);
+    glShadeModel(GL_SMOOTH);
+    drawSurfaceMesh(view);
+    endFrame();
+}
+
+GeometryStatus updateSceneGeometry(ViewState& view) {
+    computeSamplingWindow(view);
+    if (view.quaternionMode && view.surfaceWithQuaternion) return generateSurface(view);
+    return GeometryStatus::ok;
+}
+
+}  // namespace velmora

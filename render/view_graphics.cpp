@@ -1,0 +1,76 @@
+#include "render/view_graphics.h"
+
+#include "fractal/sampling.h"
+#include "fractal/surface.h"
+#include "render/grid_setup.h"
+#include "render/lighting.h"
+#include "render/projection.h"
+#include "render/scene.h"
+
+namespace velmora {
+
+namespace {
+
+// Lighting and grid, or only the grid's frame when there is no context.
+void setupLightingAndGrid(ViewState& view, bool bound) {
+    if (bound) {
+        setupLighting(view);
+        setupGrid(view);
+    } else {
+        setupGridFrame(view);
+    }
+}
+
+}  // namespace
+
+GeometryStatus createViewGraphics(ViewState& view, GlContext& context) {
+    const bool bound = context.makeCurrent();
+    setupLightingAndGrid(view, bound);
+    const GeometryStatus status = generateSurface(view);
+    if (bound) context.release();
+    return status;
+}
+
+ScanOutcome calculationStep(ViewState& view, GlContext& context) {
+    if (!view.isCalculating) return ScanOutcome::idle;
+    const bool bound = context.makeCurrent();
+    if (view.restartPending) {
+        setupLightingAndGrid(view, bound);
+        anyViewCalculating = 1;
+    }
+    const ScanOutcome outcome = advanceScan(view);
+    if (bound) context.release();
+    return outcome;
+}
+
+GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context) {
+    if (view.isCalculating) return GeometryStatus::ok;
+    if (!context.makeCurrent()) {
+        updateProjectionExtents(view);
+        return updateSceneGeometry(view);
+    }
+    setupLighting(view);
+    setupProjection(view);
+    GeometryStatus status = GeometryStatus::ok;
+    if (view.quaternionMode)
+        status = drawQuaternionScene(view);
+    else
+        drawSurfaceScene(view);
+    context.swapBuffers();
+    context.release();
+    return status;
+}
+
+void paintView(ViewState& view, GlContext& context) { paintViewWithStatus(view, context); }
+
+void resizeView(ViewState& view, GlContext& context) {
+    if (!context.makeCurrent()) {
+        copyViewportSize(view);
+        if (view.viewReady) updateProjectionExtents(view);
+        return;
+    }
+    updateViewport(view);
+    context.release();
+}
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+// The sequences of a view that touch OpenGL, written once for the window and
+// the batch renderer: creating the view's graphics, one calculation step, one
+// paint, the size change. Each binds the context at its start and releases
+// it before it returns. When the context cannot be bound, every OpenGL call
+// is left out but the rest runs as usual: the grid frame, the surface
+// generation, the calculation's scan and flags, the viewport fields.
+#pragma once
+
+#include "fractal/calculation.h"
+#include "fractal/geometry_memory.h"
+#include "fractal/view_state.h"
+#include "render/gl_context.h"
+
+namespace velmora {
+
+// Window creation: lighting, grid setup, the first surface. A new view thus
+// shows the height map.
+GeometryStatus createViewGraphics(ViewState& view, GlContext& context);
+
+// One step of a running calculation: on the first step the lighting and the
+// grid are set up again and anyViewCalculating is set; then two slices and
+// the completion test. The caller requests the repaint afterwards.
+ScanOutcome calculationStep(ViewState& view, GlContext& context);
+
+// One paint: nothing while calculating; otherwise lighting, projection, the
+// frame of the current mode, and the swap.
+void paintView(ViewState& view, GlContext& context);
+
+// The same paint, telling whether the mesh a point-cloud frame rebuilds fit
+// in memory (a mesh that does not fit is left out of the frame).
+GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context);
+
+// Size change: the viewport takes the picture size; the projection is
+// rebuilt once the view is ready.
+void resizeView(ViewState& view, GlContext& context);
+
+}  // namespace velmora
