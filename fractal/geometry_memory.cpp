@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace velmora {
 
@@ -13,8 +14,11 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 std::uint64_t meshArrayBytes(int meshSize) {
     if (meshSize < 0) return 0;
+    constexpr std::uint64_t kBytesPerNode = kMeshArrays * sizeof(float);
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t side = static_cast<std::uint64_t>(meshSize) + 1;
-    return kMeshArrays * side * side * sizeof(float);
+    if (side > kMost / kBytesPerNode / side) return kMost;  // beyond any memory
+    return kBytesPerNode * side * side;
 }
 
 std::uint64_t meshMemoryBudget() {

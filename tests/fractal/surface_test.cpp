@@ -155,6 +155,8 @@ TEST(GenerateSurface, AMeshTooLargeForMemoryKeepsThePreviousOne) {
     view.gridN = view.gridN2 = view.meshSize;
     view.nsq = view.meshSize + 1;
     EXPECT_FALSE(meshCoversGrid(view));
+    EXPECT_FALSE(meshSizeFitsMemory(2147483647));
+    EXPECT_EQ(meshArrayBytes(80), 7u * 81 * 81 * 4);
     EXPECT_NE(meshTooLargeMessage(2'000'000).find("Mesh size 2000000"), std::string::npos);
 }
 

@@ -1,0 +1,191 @@
+// Benchmarks of the exact core. Beside the complete calculation runs a
+// yardstick: the same scan written as one plain function with the z² + c
+// iteration inline, no view record and no calls, over the same samples in
+// the same order. The ratio of the two shows what the core's structure costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fractal/calculation.h"
+#include "fractal/iteration.h"
+#include "fractal/sampling.h"
+#include "fractal/surface.h"
+#include "fractal/view_state.h"
+
+namespace velmora {
+namespace {
+
+// ---- Iteration ------------------------------------------------------------------
+
+// Every grid point of a mesh-16 frame over the default window: inside,
+// boundary and quickly escaping samples in their natural mix.
+struct Sample {
+    double x, y, z;
+};
+
+std::vector<Sample> representativeSamples() {
+    ViewState view;
+    view.meshSize = 16;
+    setupGridFrame(view);
+    std::vector<Sample> samples;
+    for (int i = 0; i <= view.gridN; ++i)
+        for (int j = 0; j <= view.gridN2; ++j)
+            for (int k = 0; k <= view.gridN2; ++k)
+                samples.push_back({(i - view.gridN / 2) * view.stepX,
+                                   (j - view.gridN2 / 2) * view.stepY,
+                                   (k - view.gridN2 / 2) * view.stepZ});
+    return samples;
+}
+
+void BM_IterateQuaternion(benchmark::State& state) {
+    const std::vector<Sample> samples = representativeSamples();
+    ViewState view;
+    view.formula = static_cast<int>(state.range(0));
+    view.surfacePlotMode = 0;
+    for (auto _ : state) {
+        for (const Sample& sample : samples) {
+            view.sampleX = sample.x;
+            view.sampleY = sample.y;
+            view.sampleZ = sample.z;
+            iterateQuaternion(view);
+            benchmark::DoNotOptimize(view.iterations);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
+}
+BENCHMARK(BM_IterateQuaternion)->DenseRange(0, 3)->ArgName("formula");
+
+// ---- Calculation ----------------------------------------------------------------
+
+// A view in point-cloud mode whose grid is set up, as after the first step's
+// grid setup.
+void prepareCalculation(ViewState& view, int meshSize) {
+    view.meshSize = meshSize;
+    startQuaternionCalculation(view);
+    setupGridFrame(view);
+}
+
+// One step (two slices) through the middle of the grid, where the set is
+// widest.
+void BM_CalculationStep(benchmark::State& state) {
+    ViewState view;
+    prepareCalculation(view, static_cast<int>(state.range(0)));
+    advanceScan(view);  // the restart: a new point list
+    const int middle = view.gridN / 2 / 2 * 2;
+    for (auto _ : state) {
+        view.sliceIndex = middle;
+        view.isCalculating = 1;
+        view.stopRequested = 0;
+        view.vertices->clear();
+        advanceScan(view);
+    }
+    state.counters["points"] = static_cast<double>(view.vertices->size());
+}
+BENCHMARK(BM_CalculationStep)->Arg(80)->Arg(400)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
+
+void BM_CompleteCalculation(benchmark::State& state) {
+    int points = 0;
+    for (auto _ : state) {
+        ViewState view;
+        prepareCalculation(view, static_cast<int>(state.range(0)));
+        while (view.isCalculating) advanceScan(view);
+        points = view.totalVertices;
+    }
+    state.counters["points"] = points;
+}
+BENCHMARK(BM_CompleteCalculation)
+    ->Arg(80)
+    ->Arg(160)
+    ->Arg(320)
+    ->ArgName("mesh")
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Yardstick: the same calculation as plain loops -----------------------------
+
+struct PlainPoint {
+    float x, y, z;
+};
+
+// The default parameters: formula z² + c with c the sample, 15 iterations,
+// magnification 1.2, picture 320 × 240, ck 0.
+void plainCalculation(int n, std::vector<PlainPoint>& points) {
+    const int maxIterations = 15;
+    const double ck = 0.0;
+    const double h = 2 / 1.2;
+    const double w = 320.0, hgt = 240.0;
+    const double ax = (1 + w / hgt) / 2, ay = (1 + hgt / w) / 2;
+    const double stepX = 2 * ax * h / n, stepY = 2 * ay * h / n, stepZ = stepY;
+    const std::int64_t half = n / 2;
+    points.clear();
+
+    for (std::int64_t slice = 0; slice < n; ++slice) {
+        const bool even = slice % 2 == 0;
+        const float curX = static_cast<float>(static_cast<double>(slice - half) * stepX);
+        for (std::int64_t line = even ? 0 : 1; line < n; line += 2) {
+            // Even slices walk along z at fixed y, odd ones along y at fixed z.
+            const float fixed = static_cast<float>(static_cast<double>(line - half) * stepY);
+            float moving = 0.0f;
+            int prev = 0;
+            for (std::int64_t k = even ? 0 : 1; k <= n; k += 2) {
+                const double along = static_cast<double>(k - half) * stepZ;
+                const double sx = curX;
+                const double sy = even ? static_cast<double>(fixed) : along;
+                const double sz = even ? along : static_cast<double>(fixed);
+                double zr = sx, zi = sy, zj = sz, zk = ck;
+                const double cr = zr, ci = zi, cj = zj, cck = zk;
+                int count = 0;
+                for (;;) {
+                    if (zr * zr + zi * zi + zj * zj + zk * zk >= 1e24) break;
+                    const double nr = zr * zr - zi * zi - zj * zj - zk * zk + cr;
+                    const double ni = 2 * zr * zi + ci;
+                    const double nj = 2 * zr * zj + cj;
+                    const double nk = 2 * zr * zk + cck;
+                    zr = nr, zi = ni, zj = nj, zk = nk;
+                    if (++count >= maxIterations) break;
+                }
+                if (count >= maxIterations) {
+                    moving = static_cast<float>(static_cast<double>(k + 2 - half) * stepZ);
+                    if (prev != maxIterations)
+                        points.push_back(even ? PlainPoint{curX, fixed, moving}
+                                              : PlainPoint{curX, moving, fixed});
+                    prev = count;
+                } else if (prev >= maxIterations) {
+                    points.push_back(even ? PlainPoint{curX, fixed, moving}
+                                          : PlainPoint{curX, moving, fixed});
+                    prev = 0;
+                }
+            }
+        }
+    }
+}
+
+void BM_YardstickCalculation(benchmark::State& state) {
+    std::vector<PlainPoint> points;
+    for (auto _ : state) {
+        plainCalculation(static_cast<int>(state.range(0)), points);
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.counters["points"] = static_cast<double>(points.size());
+}
+BENCHMARK(BM_YardstickCalculation)
+    ->Arg(80)
+    ->Arg(160)
+    ->Arg(320)
+    ->ArgName("mesh")
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Height map -------------------------------------------------------------------
+
+void BM_GenerateSurface(benchmark::State& state) {
+    ViewState view;
+    view.meshSize = static_cast<int>(state.range(0));
+    for (auto _ : state) generateSurface(view);
+    state.counters["nodes"] = static_cast<double>((view.gridN + 1) * (view.gridN2 + 1));
+}
+BENCHMARK(BM_GenerateSurface)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+// The triangles the surface drawing covers, as node indices. Each mesh row
+// i >= 1 is drawn as one triangle strip
+//   (i-1, 0), (i-1, 1), (i, 1), (i, 2), (i-1, 1), (i, 3), (i-1, 2), ...,
+//   (i, gridN2), (i-1, gridN2 - 1);
+// its triangles follow OpenGL's rule (every second one with its first two
+// corners swapped), and the third, which covers the second again with the
+// opposite winding, is left out.
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace velmora {
+
+// Corners as indices in node order: node (i, j) is i * (gridN2 + 1) + j.
+using Triangle = std::array<int, 3>;
+
+// Every distinct triangle of the rows 1 to gridN, row by row in strip order.
+std::vector<Triangle> surfaceTriangles(int gridN, int gridN2);
+
+}  // namespace velmora

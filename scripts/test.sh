@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds everything from scratch and runs the whole test suite.
+#   bash scripts/test.sh              Release build in build-test/
+#   bash scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+sanitize=0
+case "${1:-}" in
+  "") ;;
+  --sanitize) sanitize=1 ;;
+  *) echo "usage: bash scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+esac
+
+bash "$root/scripts/install-deps.sh"
+
+if ((sanitize)); then
+  build="$root/build-asan"
+  # Benchmarks say nothing under the sanitizers; leave them out.
+  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  build="$root/build-test"
+  config=(-DCMAKE_BUILD_TYPE=Release)
+fi
+
+# Pixels are compared against Mesa's software rasteriser.
+export LIBGL_ALWAYS_SOFTWARE=1
+export GALLIUM_DRIVER=llvmpipe
+
+rm -rf "$build"
+cmake -S "$root" -B "$build" "${config[@]}"
+cmake --build "$build" -j2
+cd "$build"
+ctest --output-on-failure

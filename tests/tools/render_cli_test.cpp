@@ -1,0 +1,259 @@
+// velmora-render as a user runs it: a real process in a folder of its own,
+// judged by its exit status, its messages and the bytes it writes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/process_runner.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+
+constexpr const char* kUsageHint =
+    "Usage: velmora-render [options] [PARAMS.vlm]\n"
+    "Try 'velmora-render --help' for more information.\n";
+
+class RenderCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "velmora-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    ProcessResult run(const std::vector<std::string>& arguments) const {
+        return testing::runProcess(VELMORA_RENDER_BINARY, arguments, folder_.string());
+    }
+
+    void writeFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    }
+
+    std::string readFile(const std::string& name) const {
+        std::ifstream stream(folder_ / name, std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    bool exists(const std::string& name) const { return fs::exists(folder_ / name); }
+
+    fs::path folder_;
+};
+
+// ---- Refused command lines and unusable files --------------------------------
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;  // the first line of stderr
+};
+
+// Names the case in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderCliErrors : public RenderCli, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RenderCliErrors, ExitsWithStatusAndMessage) {
+    writeFile("short.vlm", "15\r\n222\r\n");
+    writeFile("blocker", "a file, not a folder");
+    const ErrorCase& error = GetParam();
+    const ProcessResult result = run(error.arguments);
+    EXPECT_EQ(result.exitCode, error.exitCode);
+    EXPECT_EQ(result.out, "");
+    const std::string firstLine = result.err.substr(0, result.err.find('\n'));
+    if (error.exitCode == 2) {
+        EXPECT_EQ(result.err, "velmora-render: " + error.message + "\n" + kUsageHint);
+    } else {
+        EXPECT_EQ(result.err, firstLine + "\n");
+        EXPECT_TRUE(firstLine.starts_with("velmora-render: ")) << firstLine;
+        EXPECT_NE(firstLine.find(error.message), std::string::npos) << firstLine;
+    }
+    EXPECT_FALSE(exists("out.ply"));
+}
+
+ErrorCase usage(const char* name, std::vector<std::string> arguments, std::string message) {
+    return {name, std::move(arguments), 2, std::move(message)};
+}
+
+// For file errors the message only has to name the file.
+ErrorCase fileError(const char* name, std::vector<std::string> arguments, std::string path) {
+    return {name, std::move(arguments), 1, "\"" + path + "\""};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, RenderCliErrors,
+    ::testing::Values(
+        usage("UnknownOption", {"--bogus"}, "unknown option '--bogus'"),
+        usage("UnknownShortOption", {"-x", "--cloud", "out.ply"}, "unknown option '-x'"),
+        usage("MissingValue", {"--cloud", "out.ply", "--mesh"},
+              "option '--mesh' needs a value (N)"),
+        usage("MeshNotANumber", {"--mesh", "8o"}, "mesh size '8o' is not a whole number"),
+        usage("MeshNegative", {"--mesh", "-5"}, "mesh size must be 0 or more, not -5"),
+        usage("MeshBeyondInt", {"--mesh=99999999999"}, "mesh size 99999999999 is too large"),
+        usage("SizeWithoutHeight", {"--size", "320"}, "picture size '320' is not WIDTHxHEIGHT"),
+        usage("SizeZero", {"--size", "0x240"},
+              "picture width and height must be 1 to 8000, not 0x240"),
+        usage("SizeTooWide", {"--size=8001x240"},
+              "picture width and height must be 1 to 8000, not 8001x240"),
+        usage("PictureOfUnknownKind", {"-o", "picture.jpg"},
+              "cannot write a picture to \"picture.jpg\": the name must end in .bmp or .png"),
+        usage("ModeUnknown", {"--mode", "points"},
+              "mode 'points' is neither 'cloud' nor 'surface'"),
+        usage("FlagWithValue", {"--quiet=yes"}, "option '--quiet' takes no value"),
+        usage("TwoParameterFiles", {"a.vlm", "b.vlm"},
+              "only one parameter file can be given, not both 'a.vlm' and 'b.vlm'"),
+        fileError("MissingParameterFile", {"missing.vlm", "--cloud", "out.ply"}, "missing.vlm"),
+        fileError("ShortParameterFile", {"short.vlm", "--cloud", "out.ply"}, "short.vlm"),
+        fileError("CloudUnwritable", {"--cloud", "blocker/out.ply"}, "blocker/out.ply"),
+        fileError("SurfaceUnwritable", {"--mesh", "4", "--surface", "none/out.ply"},
+                  "none/out.ply"),
+        fileError("ParamsUnwritable", {"--write-params", "none/p.vlm", "--cloud", "out.ply"},
+                  "none/p.vlm")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
+    const ProcessResult result = run({"--mesh", "1000000"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.starts_with("velmora-render: Mesh size 1000000 needs")) << result.err;
+    EXPECT_TRUE(result.err.ends_with(kUsageHint)) << result.err;
+}
+
+// ---- Help and version ---------------------------------------------------------
+
+TEST_F(RenderCli, HelpListsEveryOption) {
+    for (const char* flag : {"--help", "-h"}) {
+        const ProcessResult result = run({flag});
+        EXPECT_EQ(result.exitCode, 0) << flag;
+        EXPECT_EQ(result.err, "") << flag;
+        EXPECT_TRUE(result.out.starts_with("Usage: velmora-render [options] [PARAMS.vlm]\n"));
+        for (const char* option :
+             {"--mesh N", "--size WxH", "--mode cloud|surface", "--cloud FILE.ply",
+              "--surface FILE.ply", "--write-params FILE.vlm", "-q, --quiet", "-h, --help",
+              "--version"})
+            EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(RenderCli, VersionNamesProgramAndRelease) {
+    const ProcessResult result = run({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "velmora-render (Velmora) 0.00003\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// ---- What it writes -------------------------------------------------------------
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+std::size_t headerEnd(const std::vector<std::string>& fileLines) {
+    for (std::size_t k = 0; k < fileLines.size(); ++k)
+        if (fileLines[k] == "end_header") return k + 1;
+    return fileLines.size();
+}
+
+TEST_F(RenderCli, DefaultCloudHas1476Points) {
+    const ProcessResult result = run({"--cloud", "out.ply"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // stderr is no terminal: no progress bar
+    EXPECT_EQ(result.out, "");
+    const std::vector<std::string> fileLines = lines(readFile("out.ply"));
+    ASSERT_GE(fileLines.size(), 4u);
+    EXPECT_EQ(fileLines[0], "ply");
+    EXPECT_EQ(fileLines[1], "format ascii 1.0");
+    EXPECT_EQ(fileLines[3], "element vertex 1476");
+    EXPECT_EQ(fileLines.size() - headerEnd(fileLines), 1476u);
+}
+
+TEST_F(RenderCli, CloudModeComputesTheSameCloudAsTheSecondView) {
+    // Without --mode the default picture is the surface, and the cloud comes
+    // from a view of its own; with --mode cloud it is the picture's.
+    ASSERT_EQ(run({"--cloud", "from-surface.ply"}).exitCode, 0);
+    ASSERT_EQ(run({"--mode", "cloud", "-q", "--cloud", "from-cloud.ply"}).exitCode, 0);
+    EXPECT_EQ(readFile("from-surface.ply"), readFile("from-cloud.ply"));
+}
+
+TEST_F(RenderCli, MeshZeroWritesAnEmptyCloud) {
+    ASSERT_EQ(run({"--mesh", "0", "--mode", "cloud", "--cloud", "out.ply"}).exitCode, 0);
+    const std::vector<std::string> fileLines = lines(readFile("out.ply"));
+    ASSERT_GE(fileLines.size(), 4u);
+    EXPECT_EQ(fileLines[3], "element vertex 0");
+    EXPECT_EQ(headerEnd(fileLines), fileLines.size());
+}
+
+TEST_F(RenderCli, SurfaceOfATwoByTwoMesh) {
+    ASSERT_EQ(run({"--mesh", "2", "--surface", "mesh.ply"}).exitCode, 0);
+    const std::vector<std::string> fileLines = lines(readFile("mesh.ply"));
+    const std::size_t body = headerEnd(fileLines);
+    ASSERT_EQ(fileLines.size(), body + 9 + 4);
+    EXPECT_EQ(fileLines[3], "element vertex 9");
+    EXPECT_NE(std::find(fileLines.begin(), fileLines.end(), "element face 4"), fileLines.end());
+    const std::vector<std::string> faces(fileLines.begin() + static_cast<long>(body) + 9,
+                                         fileLines.end());
+    const std::vector<std::string> expected = {"3 0 1 4", "3 4 1 5", "3 3 4 7", "3 7 4 8"};
+    EXPECT_EQ(faces, expected);
+}
+
+// The pictures: the viewer's 24-bit bitmap, and a PNG of the same pixels.
+TEST_F(RenderCli, PicturesOfBothModes) {
+    // The batch renderer draws with Mesa's software rasteriser, as the tests do.
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    ASSERT_EQ(run({"-o", "surface.bmp"}).exitCode, 0);
+    ASSERT_EQ(run({"--mode", "cloud", "--output", "cloud.BMP"}).exitCode, 0);
+    ASSERT_EQ(run({"--mode", "cloud", "-o", "cloud.png"}).exitCode, 0);
+    for (const char* name : {"surface.bmp", "cloud.BMP"}) {
+        const std::string bytes = readFile(name);
+        ASSERT_EQ(bytes.size(), 230454u) << name;
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
+        const auto lit = std::count_if(bytes.begin() + 54, bytes.end(), [](char b) { return b != 0; });
+        EXPECT_GT(lit, 100000) << name << ": a lit picture, not a black frame";
+    }
+    EXPECT_NE(readFile("surface.bmp"), readFile("cloud.BMP"));
+    EXPECT_EQ(readFile("cloud.png").substr(1, 3), "PNG");
+}
+
+TEST_F(RenderCli, WriteParamsRoundTripsTheDefaultFile) {
+    ASSERT_EQ(run({"--mesh", "4", "--write-params", "first.vlm"}).exitCode, 0);
+    const std::string first = readFile("first.vlm");
+    EXPECT_EQ(first.size(), 363u);
+    EXPECT_TRUE(first.starts_with("15\r\n222\r\n222\r\n222\r\n111\r\n")) << first;
+    EXPECT_TRUE(first.ends_with("\r\n1\r\n"));
+    ASSERT_EQ(run({"first.vlm", "--mesh", "4", "--write-params", "second.vlm"}).exitCode, 0);
+    EXPECT_EQ(readFile("second.vlm"), first);
+}
+
+TEST_F(RenderCli, FailedWriteLeavesWhatWasThere) {
+    // A folder where the file should go: the write fails at its last step,
+    // and neither the folder nor a half-written file is left changed behind.
+    fs::create_directory(folder_ / "taken.ply");
+    writeFile("taken.ply/inside", "older contents");
+    const ProcessResult result = run({"--mesh", "2", "--surface", "taken.ply"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("\"taken.ply\""), std::string::npos) << result.err;
+    EXPECT_EQ(readFile("taken.ply/inside"), "older contents");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"taken.ply"});
+}
+
+}  // namespace
+}  // namespace velmora

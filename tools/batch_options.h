@@ -1,0 +1,30 @@
+// What one run of the batch renderer is asked to do.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+enum class PictureMode {
+    asLoaded,  // the picture that loading the parameters restarts
+    cloud,     // "Draw3D Quaternion"
+    surface,   // "Draw 3D Surface Plot"
+};
+
+struct BatchOptions {
+    int meshSize = 80;
+    int imageWidth = 320;
+    int imageHeight = 240;
+    PictureMode mode = PictureMode::asLoaded;
+    std::optional<std::string> parameterFile;
+    std::optional<std::string> outputFile;  // .bmp or .png
+    std::optional<std::string> cloudFile;
+    std::optional<std::string> surfaceFile;
+    std::optional<std::string> writeParamsFile;
+    bool quiet = false;
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+}  // namespace velmora

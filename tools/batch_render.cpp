@@ -1,0 +1,132 @@
+#include "tools/batch_render.h"
+
+#include <memory>
+
+#include "export/point_cloud_ply.h"
+#include "export/surface_mesh_ply.h"
+#include "fractal/calculation.h"
+#include "fractal/surface.h"
+#include "params/parameter_file.h"
+#include "render/gl_context.h"
+#include "render/headless_context.h"
+#include "render/picture_renderer.h"
+#include "render/view_graphics.h"
+
+namespace velmora {
+
+namespace {
+
+using Error = std::optional<std::string>;
+
+Error geometryError(GeometryStatus status, const ViewState& view) {
+    if (status == GeometryStatus::ok) return std::nullopt;
+    return meshTooLargeMessage(view.meshSize);
+}
+
+// The viewer's new window: defaults, the picture size, the window's
+// graphics (grid and first surface) and its initial update.
+Error createView(ViewState& view, GlContext& context) {
+    return geometryError(openView(view, context), view);
+}
+
+void applySizes(ViewState& view, const BatchOptions& options) {
+    view.meshSize = options.meshSize;
+    view.imageWidth = options.imageWidth;
+    view.imageHeight = options.imageHeight;
+}
+
+// A picture needs real OpenGL: a headless context of the picture's size.
+// Without a picture the calculation needs no graphics at all.
+struct Graphics {
+    std::unique_ptr<GlContext> context;
+    Error error;
+};
+
+Graphics graphicsFor(const BatchOptions& options) {
+    if (!options.outputFile) return {std::make_unique<NoGlContext>(), std::nullopt};
+    HeadlessContextResult headless = HeadlessGlContext::create(options.imageWidth, options.imageHeight);
+    if (!headless.context) return {nullptr, "cannot render a picture: " + headless.error};
+    return {std::move(headless.context), std::nullopt};
+}
+
+Error writeOutputPicture(const std::string& path, ViewState& view, GlContext& context) {
+    PictureResult picture = renderPicture(view, context);
+    if (!picture.frame) return picture.error;
+    return writePicture(path, *picture.frame);
+}
+
+// "Load Parameter File" and the restart it runs, or the mode command asked for.
+Error startPicture(ViewState& view, const BatchOptions& options) {
+    switch (options.mode) {
+        case PictureMode::cloud:
+            startQuaternionCalculation(view);
+            return std::nullopt;
+        case PictureMode::surface:
+            return geometryError(startSurfacePlot(view), view);
+        case PictureMode::asLoaded:
+            break;
+    }
+    return geometryError(restartPicture(view), view);
+}
+
+// Steps the calculation to its end, as the viewer's idle time does.
+Error runCalculation(ViewState& view, GlContext& context, ProgressBar& progress) {
+    const int total = stepsForGrid(view.meshSize);
+    int done = 0;
+    ScanOutcome outcome = ScanOutcome::idle;
+    while (view.isCalculating) {
+        outcome = calculationStep(view, context);
+        progress.show(++done, total);
+    }
+    progress.finish();
+    if (outcome == ScanOutcome::outOfMemory)
+        return "out of memory: the point cloud stopped growing at " +
+               std::to_string(view.totalVertices) + " points";
+    return std::nullopt;
+}
+
+// The cloud "Draw3D Quaternion" computes from the view's parameters: the
+// view's own in point-cloud mode, else that of a second view.
+Error writeCloud(const std::string& path, const ViewState& view, GlContext& context,
+                 ProgressBar& progress) {
+    if (view.quaternionMode) return writePointCloudPly(path, view);
+    ViewState cloudView;
+    static_cast<ViewParameters&>(cloudView) = view;
+    startQuaternionCalculation(cloudView);
+    if (Error error = runCalculation(cloudView, context, progress)) return error;
+    return writePointCloudPly(path, cloudView);
+}
+
+// The mesh of the picture; in point-cloud mode it is generated as the
+// drawing generates it for "Surface With Quaternion".
+Error writeSurface(const std::string& path, ViewState& view) {
+    if (view.quaternionMode)
+        if (Error error = geometryError(generateSurface(view), view)) return error;
+    return writeSurfaceMeshPly(path, view);
+}
+
+}  // namespace
+
+std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& progress) {
+    Graphics graphics = graphicsFor(options);
+    if (graphics.error) return graphics.error;
+    GlContext& context = *graphics.context;
+    ViewState view;
+    applySizes(view, options);
+    if (Error error = createView(view, context)) return error;
+    if (options.parameterFile)
+        if (Error error = loadParameterFile(*options.parameterFile, view)) return error;
+    if (options.writeParamsFile)
+        if (Error error = saveParameterFile(*options.writeParamsFile, view)) return error;
+    if (Error error = startPicture(view, options)) return error;
+    if (Error error = runCalculation(view, context, progress)) return error;
+    if (options.cloudFile)
+        if (Error error = writeCloud(*options.cloudFile, view, context, progress)) return error;
+    if (options.outputFile)
+        if (Error error = writeOutputPicture(*options.outputFile, view, context)) return error;
+    if (options.surfaceFile)
+        if (Error error = writeSurface(*options.surfaceFile, view)) return error;
+    return std::nullopt;
+}
+
+}  // namespace velmora

@@ -1,0 +1,215 @@
+#include "tools/command_line.h"
+
+#include <string>
+#include <variant>
+
+#include "render/picture_renderer.h"
+#include "tools/option_values.h"
+
+namespace velmora {
+
+namespace {
+
+using Error = std::optional<std::string>;
+
+template <typename T, typename Store>
+Error storeValue(const ValueOrError<T>& value, Store store) {
+    if (const auto* message = std::get_if<std::string>(&value)) return *message;
+    store(std::get<T>(value));
+    return std::nullopt;
+}
+
+Error setMesh(BatchOptions& options, std::string_view text) {
+    return storeValue(readMeshSize(text), [&](int meshSize) { options.meshSize = meshSize; });
+}
+
+Error setSize(BatchOptions& options, std::string_view text) {
+    return storeValue(readPictureSize(text), [&](PictureSize size) {
+        options.imageWidth = size.width;
+        options.imageHeight = size.height;
+    });
+}
+
+Error setMode(BatchOptions& options, std::string_view text) {
+    return storeValue(readPictureMode(text), [&](PictureMode mode) { options.mode = mode; });
+}
+
+Error setOutputFile(BatchOptions& options, std::string_view path) {
+    if (pictureFormatForPath(std::string(path)) == PictureFormat::unknown)
+        return "cannot write a picture to \"" + std::string(path) +
+               "\": the name must end in .bmp or .png";
+    options.outputFile = std::string(path);
+    return std::nullopt;
+}
+
+Error setCloudFile(BatchOptions& options, std::string_view path) {
+    options.cloudFile = std::string(path);
+    return std::nullopt;
+}
+
+Error setSurfaceFile(BatchOptions& options, std::string_view path) {
+    options.surfaceFile = std::string(path);
+    return std::nullopt;
+}
+
+Error setWriteParamsFile(BatchOptions& options, std::string_view path) {
+    options.writeParamsFile = std::string(path);
+    return std::nullopt;
+}
+
+Error setQuiet(BatchOptions& options, std::string_view) {
+    options.quiet = true;
+    return std::nullopt;
+}
+
+Error setHelp(BatchOptions& options, std::string_view) {
+    options.showHelp = true;
+    return std::nullopt;
+}
+
+Error setVersion(BatchOptions& options, std::string_view) {
+    options.showVersion = true;
+    return std::nullopt;
+}
+
+constexpr OptionRow kOptions[] = {
+    {'\0', "mesh", "N", "mesh size (default 80)", setMesh},
+    {'\0', "size", "WxH", "picture size in pixels, 1 to 8000 each (default 320x240)", setSize},
+    {'\0', "mode", "cloud|surface", "the picture to compute (default: the parameters' mode)",
+     setMode},
+    {'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation", setCloudFile},
+    {'\0', "surface", "FILE.ply", "write the height-map mesh of the picture", setSurfaceFile},
+    {'\0', "write-params", "FILE.vlm", "write the parameters as loaded", setWriteParamsFile},
+    {'o', "output", "FILE", "write the picture after the calculation: .bmp or .png", setOutputFile},
+    {'q', "quiet", "", "no progress bar", setQuiet},
+    {'h', "help", "", "show this help and exit", setHelp},
+    {'\0', "version", "", "show the version and exit", setVersion},
+};
+
+std::string dashed(const OptionRow& row) { return "--" + std::string(row.longName); }
+
+const OptionRow* findLong(std::string_view name) {
+    for (const OptionRow& row : kOptions)
+        if (row.longName == name) return &row;
+    return nullptr;
+}
+
+const OptionRow* findShort(char name) {
+    for (const OptionRow& row : kOptions)
+        if (row.shortName != '\0' && row.shortName == name) return &row;
+    return nullptr;
+}
+
+// Walks the arguments; each step consumes one option (with its value) or
+// one positional argument.
+class Parser {
+public:
+    explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+    ParsedCommandLine run() {
+        while (next_ < arguments_.size() && !result_.usageError) takeArgument(arguments_[next_++]);
+        return std::move(result_);
+    }
+
+private:
+    void takeArgument(std::string_view argument) {
+        if (onlyPositionals_ || argument.size() < 2 || argument.front() != '-')
+            return takePositional(argument);
+        if (argument == "--") {
+            onlyPositionals_ = true;
+            return;
+        }
+        if (argument.starts_with("--")) return takeLong(argument);
+        takeShort(argument);
+    }
+
+    void takeLong(std::string_view argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(
+            2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+        const OptionRow* row = findLong(name);
+        if (!row) return fail("unknown option '" + std::string(argument) + "'");
+        if (equals == std::string_view::npos) return applyWithNextValue(*row);
+        if (row->valueName.empty()) return fail("option '" + dashed(*row) + "' takes no value");
+        apply(*row, argument.substr(equals + 1));
+    }
+
+    void takeShort(std::string_view argument) {
+        const OptionRow* row = argument.size() == 2 ? findShort(argument[1]) : nullptr;
+        if (!row) return fail("unknown option '" + std::string(argument) + "'");
+        applyWithNextValue(*row);
+    }
+
+    void applyWithNextValue(const OptionRow& row) {
+        if (row.valueName.empty()) return apply(row, {});
+        if (next_ >= arguments_.size())
+            return fail("option '" + dashed(row) + "' needs a value (" +
+                        std::string(row.valueName) + ")");
+        apply(row, arguments_[next_++]);
+    }
+
+    void apply(const OptionRow& row, std::string_view value) {
+        if (Error error = row.apply(result_.options, value)) fail(*error);
+    }
+
+    void takePositional(std::string_view argument) {
+        if (result_.options.parameterFile)
+            return fail("only one parameter file can be given, not both '" +
+                        *result_.options.parameterFile + "' and '" + std::string(argument) + "'");
+        result_.options.parameterFile = std::string(argument);
+    }
+
+    void fail(std::string message) { result_.usageError = std::move(message); }
+
+    std::span<const std::string_view> arguments_;
+    std::size_t next_ = 0;
+    bool onlyPositionals_ = false;
+    ParsedCommandLine result_;
+};
+
+std::string optionColumn(const OptionRow& row) {
+    std::string text = row.shortName != '\0' ? std::string{'-', row.shortName} + ", " : "    ";
+    text += dashed(row);
+    if (!row.valueName.empty()) {
+        text += ' ';
+        text += row.valueName;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::span<const OptionRow> optionTable() { return kOptions; }
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+    return Parser(arguments).run();
+}
+
+std::string helpText() {
+    constexpr std::size_t kColumn = 32;
+    std::string text = "Usage: " + std::string(kProgramName) + " [options] [PARAMS.vlm]\n\n";
+    text +=
+        "Loads the parameter file (the defaults when none is given), computes the picture as\n"
+        "the Velmora viewer does and writes what the options ask for.\n\nOptions:\n";
+    for (const OptionRow& row : kOptions) {
+        std::string line = "  " + optionColumn(row);
+        line.resize(line.size() < kColumn ? kColumn : line.size() + 2, ' ');
+        text += line + std::string(row.help) + "\n";
+    }
+    text +=
+        "\nExit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage "
+        "error.\n";
+    return text;
+}
+
+std::string usageHint() {
+    const std::string name(kProgramName);
+    return "Usage: " + name + " [options] [PARAMS.vlm]\nTry '" + name +
+           " --help' for more information.\n";
+}
+
+std::string versionText() {
+    return std::string(kProgramName) + " (Velmora) " VELMORA_VERSION_TEXT "\n";
+}
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+// velmora-render: the batch renderer and exporter.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/batch_render.h"
+#include "tools/command_line.h"
+#include "tools/progress_bar.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFileError = 1;
+constexpr int kExitUsage = 2;
+
+void printError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", std::string(velmora::kProgramName).c_str(), message.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const velmora::ParsedCommandLine parsed = velmora::parseCommandLine(arguments);
+    if (parsed.usageError) {
+        printError(*parsed.usageError);
+        std::fputs(velmora::usageHint().c_str(), stderr);
+        return kExitUsage;
+    }
+    if (parsed.options.showHelp) {
+        std::fputs(velmora::helpText().c_str(), stdout);
+        return kExitSuccess;
+    }
+    if (parsed.options.showVersion) {
+        std::fputs(velmora::versionText().c_str(), stdout);
+        return kExitSuccess;
+    }
+    velmora::ProgressBar progress(stderr, velmora::progressWanted(parsed.options.quiet));
+    if (const auto error = velmora::runBatch(parsed.options, progress)) {
+        printError(*error);
+        return kExitFileError;
+    }
+    return kExitSuccess;
+}

@@ -1,0 +1,74 @@
+#include "tools/option_values.h"
+
+#include <charconv>
+#include <optional>
+
+#include "fractal/geometry_memory.h"
+
+namespace velmora {
+
+namespace {
+
+std::string quoted(std::string_view text) {
+    std::string result(1, '\'');
+    result += text;
+    result += '\'';
+    return result;
+}
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Digits only; nothing when the text is no plain number or exceeds an int.
+std::optional<int> readPlainNumber(std::string_view text) {
+    if (!allDigits(text)) return std::nullopt;
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{}) return std::nullopt;
+    return value;
+}
+
+bool isNegativeNumber(std::string_view text) {
+    return text.size() > 1 && text.front() == '-' && allDigits(text.substr(1));
+}
+
+}  // namespace
+
+ValueOrError<int> readMeshSize(std::string_view text) {
+    if (isNegativeNumber(text)) return "mesh size must be 0 or more, not " + std::string(text);
+    if (!allDigits(text)) return "mesh size " + quoted(text) + " is not a whole number";
+    const std::optional<int> meshSize = readPlainNumber(text);
+    if (!meshSize) return "mesh size " + std::string(text) + " is too large";
+    if (!meshSizeFitsMemory(*meshSize)) return meshTooLargeMessage(*meshSize);
+    return *meshSize;
+}
+
+ValueOrError<PictureSize> readPictureSize(std::string_view text) {
+    const std::size_t cross = text.find('x');
+    const std::string shapeError = "picture size " + quoted(text) + " is not WIDTHxHEIGHT";
+    if (cross == std::string_view::npos) return shapeError;
+    const std::string_view widthText = text.substr(0, cross);
+    const std::string_view heightText = text.substr(cross + 1);
+    if (!allDigits(widthText) || !allDigits(heightText)) return shapeError;
+    const std::optional<int> width = readPlainNumber(widthText);
+    const std::optional<int> height = readPlainNumber(heightText);
+    const auto inRange = [](std::optional<int> side) {
+        return side && *side >= kMinPictureSide && *side <= kMaxPictureSide;
+    };
+    if (!inRange(width) || !inRange(height))
+        return "picture width and height must be " + std::to_string(kMinPictureSide) + " to " +
+               std::to_string(kMaxPictureSide) + ", not " + std::string(text);
+    return PictureSize{*width, *height};
+}
+
+ValueOrError<PictureMode> readPictureMode(std::string_view text) {
+    if (text == "cloud") return PictureMode::cloud;
+    if (text == "surface") return PictureMode::surface;
+    return "mode " + quoted(text) + " is neither 'cloud' nor 'surface'";
+}
+
+}  // namespace velmora

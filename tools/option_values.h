@@ -1,0 +1,35 @@
+// Strict readers for the values of the command-line options. Each returns
+// the value or a message saying what is wrong with the text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tools/batch_options.h"
+
+namespace velmora {
+
+// The picture sizes the viewer's size dialog accepts.
+inline constexpr int kMinPictureSide = 1;
+inline constexpr int kMaxPictureSide = 8000;
+
+template <typename T>
+using ValueOrError = std::variant<T, std::string>;
+
+// Decimal digits only, 0 or more, small enough for the surface arrays to fit
+// this machine's memory.
+ValueOrError<int> readMeshSize(std::string_view text);
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// WIDTHxHEIGHT, both decimal digits only, each 1 to 8000.
+ValueOrError<PictureSize> readPictureSize(std::string_view text);
+
+// "cloud" or "surface".
+ValueOrError<PictureMode> readPictureMode(std::string_view text);
+
+}  // namespace velmora
