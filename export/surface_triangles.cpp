@@ -1,6 +1,7 @@
 #include "export/surface_triangles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "render/mesh_strips.h"
 
@@ -14,7 +15,19 @@ bool sameCorners(Triangle a, Triangle b) {
     return a == b;
 }
 
-Triangle cornerIndices(const std::array<MeshNode, 3>& corners, int gridN2) {
+// The strips change their winding after the repeated triangle; mesh tools
+// want one winding throughout. Every face is turned counter-clockwise in
+// (i, j), which is counter-clockwise seen from +z for the positive steps of
+// the mesh: the side "Highlights on Top" turns the normals to.
+std::array<MeshNode, 3> counterClockwise(std::array<MeshNode, 3> c) {
+    const long long area = static_cast<long long>(c[1].i - c[0].i) * (c[2].j - c[0].j) -
+                           static_cast<long long>(c[1].j - c[0].j) * (c[2].i - c[0].i);
+    if (area < 0) std::swap(c[1], c[2]);
+    return c;
+}
+
+Triangle cornerIndices(const std::array<MeshNode, 3>& strip, int gridN2) {
+    const std::array<MeshNode, 3> corners = counterClockwise(strip);
     Triangle triangle{};
     for (int k = 0; k < 3; ++k) triangle[k] = corners[k].i * (gridN2 + 1) + corners[k].j;
     return triangle;

@@ -2,9 +2,9 @@
 // i >= 1 is drawn as one triangle strip
 //   (i-1, 0), (i-1, 1), (i, 1), (i, 2), (i-1, 1), (i, 3), (i-1, 2), ...,
 //   (i, gridN2), (i-1, gridN2 - 1);
-// its triangles follow OpenGL's rule (every second one with its first two
-// corners swapped), and the third, which covers the second again with the
-// opposite winding, is left out.
+// the third of its triangles covers the second again and is left out. Every
+// face is wound counter-clockwise seen from +z, whichever way the strip
+// turned it.
 #pragma once
 
 #include <array>

@@ -84,7 +84,7 @@ TEST(SurfaceMeshPly, FacesAreTheDrawnTrianglesOfTheTwoStrips) {
     const std::vector<std::string> body = splitPly(surfaceMeshPly(view)).body;
     ASSERT_EQ(body.size(), 13u);
     const std::vector<std::string> faces(body.begin() + 9, body.end());
-    const std::vector<std::string> expected = {"3 0 1 4", "3 4 1 5", "3 3 4 7", "3 7 4 8"};
+    const std::vector<std::string> expected = {"3 0 4 1", "3 4 5 1", "3 3 7 4", "3 7 8 4"};
     EXPECT_EQ(faces, expected);
 }
 

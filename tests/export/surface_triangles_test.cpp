@@ -12,22 +12,23 @@ namespace {
 
 TEST(SurfaceTriangles, TwoByTwoMeshGivesTwoTrianglesPerRow) {
     // Nodes (i, j) are numbered 3i + j. Row 1 draws (0,0) (0,1) (1,1) (1,2)
-    // (0,1); its third triangle repeats the second and is left out.
+    // (0,1); its third triangle repeats the second and is left out. Every
+    // face turns counter-clockwise seen from +z.
     const std::vector<Triangle> expected = {
-        {0, 1, 4},
-        {4, 1, 5},  // row 1
-        {3, 4, 7},
-        {7, 4, 8},  // row 2
+        {0, 4, 1},
+        {4, 5, 1},  // row 1
+        {3, 7, 4},
+        {7, 8, 4},  // row 2
     };
     EXPECT_EQ(surfaceTriangles(2, 2), expected);
 }
 
-TEST(SurfaceTriangles, WiderRowSwapsEveryOddTriangleOfTheStrip) {
+TEST(SurfaceTriangles, EveryFaceOfAWiderRowHasTheSameWinding) {
     // Row 1 of a 1 × 4 mesh, nodes numbered 5i + j: the strip is
-    // 0 1 6 7 1 8 2 9 3; triangles 1, 3, 5 of it have their first corners
-    // swapped, triangle 2 is the repeat.
+    // 0 1 6 7 1 8 2 9 3; its third triangle is the repeat. The strip turns
+    // its first two triangles the other way round from the rest.
     const std::vector<Triangle> expected = {
-        {0, 1, 6}, {6, 1, 7}, {1, 7, 8}, {1, 8, 2}, {2, 8, 9}, {2, 9, 3},
+        {0, 6, 1}, {6, 7, 1}, {1, 7, 8}, {1, 8, 2}, {2, 8, 9}, {2, 9, 3},
     };
     EXPECT_EQ(surfaceTriangles(1, 4), expected);
 }

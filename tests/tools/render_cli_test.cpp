@@ -207,7 +207,7 @@ TEST_F(RenderCli, SurfaceOfATwoByTwoMesh) {
     EXPECT_NE(std::find(fileLines.begin(), fileLines.end(), "element face 4"), fileLines.end());
     const std::vector<std::string> faces(fileLines.begin() + static_cast<long>(body) + 9,
                                          fileLines.end());
-    const std::vector<std::string> expected = {"3 0 1 4", "3 4 1 5", "3 3 4 7", "3 7 4 8"};
+    const std::vector<std::string> expected = {"3 0 4 1", "3 4 5 1", "3 3 7 4", "3 7 8 4"};
     EXPECT_EQ(faces, expected);
 }
 
