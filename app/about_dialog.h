@@ -1,0 +1,14 @@
+// The About box (dialog 100): the program's name and version, two credit
+// lines and how to turn the picture.
+#pragma once
+
+#include <QDialog>
+
+namespace velmora {
+
+class CAboutDlg final : public QDialog {
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+}  // namespace velmora

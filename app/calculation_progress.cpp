@@ -1,0 +1,64 @@
+#include "app/calculation_progress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+#include "app/main_frame.h"
+#include "app/velmora_view.h"
+#include "framework/application.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kBarWidth = 120;
+
+double doneShare(const CVelmoraView& view) {
+    if (view.gridN <= 0) return 1.0;
+    return std::clamp(static_cast<double>(view.sliceIndex) / view.gridN, 0.0, 1.0);
+}
+
+}  // namespace
+
+QString timeLeftText(qint64 elapsedMs, double doneShare) {
+    if (doneShare <= 0.05 || doneShare >= 1.0 || elapsedMs < 500) return {};
+    const double leftSeconds = elapsedMs / 1000.0 * (1.0 - doneShare) / doneShare;
+    if (leftSeconds < 1.0) return QStringLiteral("less than a second left");
+    if (leftSeconds < 90.0) return QStringLiteral("about %1 s left").arg(qRound(leftSeconds));
+    return QStringLiteral("about %1 min left").arg(qRound(leftSeconds / 60.0));
+}
+
+CalculationProgress::CalculationProgress(QWidget* parent)
+    : QWidget(parent), bar_(new QProgressBar(this)), timeLeft_(new QLabel(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar_->setRange(0, 1000);
+    bar_->setTextVisible(false);
+    bar_->setFixedWidth(kBarWidth);
+    layout->addWidget(timeLeft_);
+    layout->addWidget(bar_);
+    setVisible(false);
+}
+
+void CalculationProgress::reportStep(const CVelmoraView& view) {
+    fw::Application* app = fw::Application::instance();
+    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
+    if (frame && frame->activeView() == &view) frame->calculationProgress()->show(&view);
+}
+
+void CalculationProgress::show(const CVelmoraView* view) {
+    if (!view || !view->isCalculating) {
+        setVisible(false);
+        return;
+    }
+    const double share = doneShare(*view);
+    bar_->setValue(static_cast<int>(share * 1000));
+    const qint64 elapsed = view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
+    timeLeft_->setText(timeLeftText(elapsed, share));
+    setVisible(true);
+}
+
+}  // namespace velmora

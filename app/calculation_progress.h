@@ -1,0 +1,35 @@
+// The progress of the active window's calculation in the status bar: a bar
+// and an estimate of the time left, beside the "calc: %d" of the window's
+// caption. Shown only while the active window calculates.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace velmora {
+
+class CVelmoraView;
+
+class CalculationProgress final : public QWidget {
+public:
+    explicit CalculationProgress(QWidget* parent = nullptr);
+
+    // After a calculation step of view: updates the bar when view is the
+    // active window's.
+    static void reportStep(const CVelmoraView& view);
+
+    // Shows the state of view (null: no active window).
+    void show(const CVelmoraView* view);
+
+private:
+    QProgressBar* bar_;
+    QLabel* timeLeft_;
+};
+
+// "about 12 s left" from the time a calculation has run and the share of it
+// done; empty while too little is done to say.
+QString timeLeftText(qint64 elapsedMs, double doneShare);
+
+}  // namespace velmora

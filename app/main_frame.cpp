@@ -1,0 +1,37 @@
+#include "app/main_frame.h"
+
+#include "app/calculation_progress.h"
+#include "app/tool_bar_pictures.h"
+#include "app/velmora_view.h"
+#include "framework/frame_status_bar.h"
+#include "ui/command_texts.h"
+
+namespace velmora {
+
+namespace {
+
+fw::FrameResources frameResources() {
+    fw::FrameResources resources;
+    resources.appTitle = QStringLiteral("Velmora");
+    resources.icon = applicationIcon();
+    resources.noDocumentMenu = menuWithoutDocument();
+    resources.documentMenu = menuWithDocument();
+    resources.toolBar = toolBarButtons();
+    resources.toolBarStrip = toolBarStrip(toolBarButtons());
+    resources.toolBarButtonSize = kToolBarButtonSize;
+    resources.accelerators = accelerators();
+    resources.prompts = commandPrompts();
+    return resources;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new CalculationProgress) {
+    frameStatusBar()->addPermanentWidget(progress_);
+}
+
+void CMainFrame::updateCalculationProgress() {
+    progress_->show(dynamic_cast<const CVelmoraView*>(activeView()));
+}
+
+}  // namespace velmora

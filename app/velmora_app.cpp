@@ -1,0 +1,59 @@
+#include "app/velmora_app.h"
+
+#include <memory>
+
+#include "app/about_dialog.h"
+#include "app/main_frame.h"
+#include "app/tool_bar_pictures.h"
+#include "app/velmora_doc.h"
+#include "app/velmora_view.h"
+#include "fractal/view_state.h"
+#include "framework/doc_template.h"
+#include "framework/standard_commands.h"
+#include "ui/command_ids.h"
+
+namespace velmora {
+
+namespace {
+
+// The document type's texts: window title, document name, New-dialog name,
+// filter, extension, file type id and name.
+const QString kDocTemplate = QStringLiteral(
+    "\nVelmor\nVelmor Document\nBMP Files (*.bmp)\n.bmp\nBmpFileType\nVelmor File Type");
+
+}  // namespace
+
+CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
+    static const fw::CommandEntry<CVelmoraApp> kCommands[] = {
+        {fw::cmd::AppAbout, &CVelmoraApp::OnAppAbout},
+    };
+    addCommands(this, kCommands);
+}
+
+bool CVelmoraApp::InitInstance() {
+    SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
+    LoadStdProfileSettings(4);
+    AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        fw::DocTemplateStrings::parse(kDocTemplate), [] { return new CVelmoraDoc; },
+        [] { return new CVelmoraView; }, documentIcon()));
+    setMainFrame(std::make_unique<CMainFrame>());
+    if (!ProcessShellCommand(arguments_)) return false;
+    mainFrame()->show();
+    return true;
+}
+
+bool CVelmoraApp::OnIdle(long count) {
+    fw::Application::OnIdle(count);
+    if (auto* frame = dynamic_cast<CMainFrame*>(mainFrame())) {
+        frame->sendCommand(cmd::kCalculationStep);
+        frame->updateCalculationProgress();
+    }
+    return anyViewCalculating != 0;
+}
+
+void CVelmoraApp::OnAppAbout() {
+    CAboutDlg about;
+    about.exec();
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+// The application: start-up, the document type, and the idle time that
+// drives the calculations of the active window.
+#pragma once
+
+#include "framework/application.h"
+
+namespace velmora {
+
+class CVelmoraApp final : public fw::Application {
+public:
+    CVelmoraApp();
+
+    bool InitInstance() override;
+    // The framework's idle work, then one calculation step of the active
+    // window's document; true while any calculation runs.
+    bool OnIdle(long count) override;
+
+    // The command line after the program name (a file to open, or nothing).
+    void setCommandLine(const QStringList& arguments) { arguments_ = arguments; }
+
+private:
+    void OnAppAbout();
+
+    QStringList arguments_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,275 @@
+#include "app/velmora_view.h"
+
+#include <cmath>
+
+#include "app/calculation_progress.h"
+#include "app/parameter_file_commands.h"
+#include "app/velmora_doc.h"
+#include "app/view_gl_context.h"
+#include "fractal/geometry_memory.h"
+#include "framework/application.h"
+#include "framework/child_frame.h"
+#include "framework/doc_template.h"
+#include "framework/document.h"
+#include "framework/prompts.h"
+#include "render/bitmap_export.h"
+#include "render/view_graphics.h"
+#include "ui/command_ids.h"
+#include "ui/dialog_commands.h"
+#include "ui/view_commands.h"
+
+namespace velmora {
+
+namespace {
+
+// One rotation step of the mouse: this many pixels of dragging turn the
+// picture as one arrow key does.
+constexpr int kDragPixelsPerStep = 6;
+
+ArrowKey arrowKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+            return ArrowKey::Up;
+        case Qt::Key_Down:
+            return ArrowKey::Down;
+        case Qt::Key_Left:
+            return ArrowKey::Left;
+        case Qt::Key_Right:
+            return ArrowKey::Right;
+        default:
+            return ArrowKey::Other;
+    }
+}
+
+// Whether a view other than this one is in the middle of a calculation.
+bool anotherViewCalculates(const CVelmoraView* self) {
+    fw::Application* app = fw::Application::instance();
+    if (!app) return false;
+    for (const auto& docTemplate : app->docTemplates())
+        for (fw::Document* doc : docTemplate->documents())
+            for (fw::View* view : doc->views()) {
+                const auto* other = dynamic_cast<const CVelmoraView*>(view);
+                if (other && other != self && other->isCalculating) return true;
+            }
+    return false;
+}
+
+void tellUser(const QString& text) {
+    if (fw::Application* app = fw::Application::instance()) app->prompts().messageBox(text);
+}
+
+}  // namespace
+
+CVelmoraView::CVelmoraView() {
+    setFocusPolicy(Qt::StrongFocus);
+    registerCommands();
+}
+
+CVelmoraView::~CVelmoraView() = default;
+
+CVelmoraDoc* CVelmoraView::document() const { return static_cast<CVelmoraDoc*>(GetDocument()); }
+
+void CVelmoraView::registerCommands() {
+    for (const ViewCommand& command : viewCommands()) {
+        addCommand(command.id, [this, &command] { runViewCommand(command); });
+        if (command.update == UpdateKind::check)
+            addUpdateHandler(command.id, [this, &command](fw::CommandState& state) {
+                state.SetCheck(command.state(*this) ? 1 : 0);
+            });
+        if (command.update == UpdateKind::enable)
+            addUpdateHandler(command.id, [this, &command](fw::CommandState& state) {
+                state.Enable(command.state(*this));
+            });
+    }
+    static const fw::CommandEntry<CVelmoraView> kCommands[] = {
+        {cmd::kJulia, &CVelmoraView::OnJulia},
+        {cmd::kParametersDialog, &CVelmoraView::OnParametersDialog},
+        {cmd::kColorsDialog, &CVelmoraView::OnColorsDialog},
+        {cmd::kSurfaceParameters, &CVelmoraView::OnSurfaceParameters},
+        {cmd::kParameterStatus, &CVelmoraView::OnParameterStatus},
+        {cmd::kSetWindowPosition, &CVelmoraView::OnSetWindowPosition},
+        {cmd::kSaveFrameBitmap, &CVelmoraView::OnSaveFrameBitmap},
+        {cmd::kSaveParameterFile, &CVelmoraView::OnSaveParameterFile},
+        {cmd::kLoadParameterFile, &CVelmoraView::OnLoadParameterFile},
+    };
+    addCommands(this, kCommands);
+    addUpdateHandler(cmd::kJulia,
+                     [this](fw::CommandState& state) { state.SetCheck(juliaMode ? 1 : 0); });
+}
+
+void CVelmoraView::runViewCommand(const ViewCommand& command) {
+    command.apply(*this);
+    if (command.id == cmd::kDrawQuaternion) calculationClock_.start();
+    switch (command.followUp) {
+        case FollowUp::none:
+            break;
+        case FollowUp::repaint:
+            Invalidate();
+            break;
+        case FollowUp::restart:
+            restart();
+            break;
+        case FollowUp::frameFitRestart:
+            fitFrameToPicture();
+            restart();
+            break;
+    }
+}
+
+void CVelmoraView::restart() {
+    const GeometryStatus status = restartPicture(*this);
+    if (quaternionMode) calculationClock_.start();
+    reportGeometry(status);
+    if (!quaternionMode) Invalidate();
+}
+
+void CVelmoraView::reportGeometry(GeometryStatus status) {
+    if (status == GeometryStatus::outOfMemory)
+        tellUser(QString::fromStdString(meshTooLargeMessage(meshSize)));
+}
+
+QSize CVelmoraView::pictureClientSize() const {
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    return {static_cast<int>(std::ceil(imageWidth / ratio)),
+            static_cast<int>(std::ceil(imageHeight / ratio))};
+}
+
+void CVelmoraView::fitFrameToPicture() { fitFrame(pictureClientSize()); }
+
+// ---- Life cycle ----
+
+void CVelmoraView::OnCreate() {
+    ViewGlContext context(*this);
+    reportGeometry(createViewGraphics(*this, context));
+}
+
+void CVelmoraView::OnInitialUpdate() {
+    fw::View::OnInitialUpdate();
+    viewReady = 1;
+    fitFrameToPicture();
+}
+
+void CVelmoraView::OnSize(int, int) {
+    ViewGlContext context(*this);
+    resizeView(*this, context);
+    postCommand(cmd::kSetWindowPosition);
+}
+
+void CVelmoraView::OnDraw() {
+    ViewGlContext context(*this);
+    paintView(*this, context);
+}
+
+void CVelmoraView::OnDestroy() {
+    // A window closed while it calculates must not leave the idle time
+    // asking for steps that no view will take.
+    if (isCalculating) anyViewCalculating = anotherViewCalculates(this) ? 1 : 0;
+    isCalculating = 0;
+    releaseGeometry(*this);
+}
+
+// ---- The calculation ----
+
+void CVelmoraView::OnUpdate(fw::View*, long hint) {
+    if (hint != cmd::kCalculationStep) return;
+    if (!isCalculating) return;
+    calculationStepAndProgress();
+}
+
+void CVelmoraView::calculationStepAndProgress() {
+    ViewGlContext context(*this);
+    const ScanOutcome outcome = calculationStep(*this, context);
+    Invalidate();
+    if (progressDue(*this)) showProgress(slicesRemaining(*this));
+    CalculationProgress::reportStep(*this);
+    if (!isCalculating) document()->SetTitle(document()->GetTitle());
+    if (outcome == ScanOutcome::outOfMemory)
+        tellUser(QStringLiteral("Out of memory: the calculation stopped with %1 points.")
+                     .arg(totalVertices));
+}
+
+void CVelmoraView::showProgress(int remaining) {
+    if (fw::ChildFrame* frame = GetParentFrame())
+        frame->setWindowTitle(QStringLiteral("calc: %1").arg(remaining));
+}
+
+// ---- Keys and mouse ----
+
+void CVelmoraView::rotate(ArrowKey key) {
+    rotateByKey(*this, key);
+    Invalidate();
+}
+
+void CVelmoraView::OnKeyDown(int key) { rotate(arrowKeyOf(key)); }
+
+void CVelmoraView::OnMouseDrag(fw::MouseDragPhase phase, QPoint pos, Qt::MouseButtons) {
+    if (phase == fw::MouseDragPhase::Press) {
+        dragFrom_ = pos;
+        return;
+    }
+    // Dragging right turns like the Right key, dragging down like Down.
+    while (pos.x() - dragFrom_.x() >= kDragPixelsPerStep) {
+        dragFrom_.rx() += kDragPixelsPerStep;
+        rotate(ArrowKey::Right);
+    }
+    while (dragFrom_.x() - pos.x() >= kDragPixelsPerStep) {
+        dragFrom_.rx() -= kDragPixelsPerStep;
+        rotate(ArrowKey::Left);
+    }
+    while (pos.y() - dragFrom_.y() >= kDragPixelsPerStep) {
+        dragFrom_.ry() += kDragPixelsPerStep;
+        rotate(ArrowKey::Down);
+    }
+    while (dragFrom_.y() - pos.y() >= kDragPixelsPerStep) {
+        dragFrom_.ry() -= kDragPixelsPerStep;
+        rotate(ArrowKey::Up);
+    }
+}
+
+// ---- Commands of their own ----
+
+void CVelmoraView::OnJulia() {
+    if (juliaMode) {
+        juliaMode = 0;
+        restart();
+        return;
+    }
+    juliaMode = 1;
+    // The Coordinates dialog follows; OK there restarts the picture, Cancel
+    // leaves Julia mode on without a restart.
+    OnParametersDialog();
+}
+
+void CVelmoraView::OnSetWindowPosition() { fitFrameToPicture(); }
+
+void CVelmoraView::OnParametersDialog() {
+    if (!runCoordinatesDialog(*this)) return;
+    fitFrameToPicture();
+    restart();
+}
+
+void CVelmoraView::OnColorsDialog() {
+    if (runLightColorDialog(*this)) Invalidate();
+}
+
+void CVelmoraView::OnSurfaceParameters() {
+    if (runSurfaceParamsDialog(*this)) restart();
+}
+
+void CVelmoraView::OnParameterStatus() { runStatusDialog(*this); }
+
+void CVelmoraView::OnSaveFrameBitmap() {
+    ViewGlContext context(*this);
+    const BitmapSaveResult result = saveFrameBitmap(context, document()->bitmapPath.toStdString());
+    if (result == BitmapSaveResult::ok) return;
+    const std::string_view message = bitmapSaveMessage(result);
+    tellUser(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+void CVelmoraView::OnSaveParameterFile() { saveParameterFileCommand(*this); }
+
+void CVelmoraView::OnLoadParameterFile() {
+    if (loadParameterFileCommand(*this)) restart();
+}
+
+}  // namespace velmora

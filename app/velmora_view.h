@@ -1,0 +1,73 @@
+// The view of one child window: it owns every parameter, the computed
+// geometry and the window's OpenGL context. The window starts in surface
+// mode showing the height map; commands change its fields and restart,
+// repaint or resize the picture; the idle time steps its calculation.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QSize>
+
+#include "fractal/calculation.h"
+#include "fractal/view_state.h"
+#include "framework/view.h"
+#include "render/rotation_keys.h"
+
+namespace velmora {
+
+class CVelmoraDoc;
+struct ViewCommand;
+
+class CVelmoraView : public fw::View, public ViewState {
+public:
+    CVelmoraView();
+    ~CVelmoraView() override;
+
+    CVelmoraDoc* document() const;
+
+    // restartPicture, then the repaint of surface mode; a mesh that does
+    // not fit in memory is reported and the old picture kept.
+    void restart();
+    // Fits the child window to the picture size (the frame fit).
+    void fitFrameToPicture();
+    // The picture's size in the window's logical pixels: the picture keeps
+    // exactly imageWidth × imageHeight device pixels whatever the screen's
+    // pixel ratio.
+    QSize pictureClientSize() const;
+
+    // When the running calculation started, for the progress estimate.
+    const QElapsedTimer& calculationClock() const { return calculationClock_; }
+
+protected:
+    void OnCreate() override;
+    void OnInitialUpdate() override;
+    void OnUpdate(fw::View* sender, long hint) override;
+    void OnDraw() override;
+    void OnSize(int width, int height) override;
+    void OnDestroy() override;
+    void OnKeyDown(int key) override;
+    void OnMouseDrag(fw::MouseDragPhase phase, QPoint pos, Qt::MouseButtons buttons) override;
+
+private:
+    void registerCommands();
+    void runViewCommand(const ViewCommand& command);
+    void calculationStepAndProgress();
+    void showProgress(int remaining);
+    void reportGeometry(GeometryStatus status);
+    void rotate(ArrowKey key);
+
+    void OnJulia();
+    void OnParametersDialog();
+    void OnColorsDialog();
+    void OnSurfaceParameters();
+    void OnParameterStatus();
+    void OnSetWindowPosition();
+    void OnSaveFrameBitmap();
+    void OnSaveParameterFile();
+    void OnLoadParameterFile();
+
+    QElapsedTimer calculationClock_;
+    QPoint dragFrom_;
+};
+
+}  // namespace velmora

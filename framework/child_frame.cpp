@@ -1,0 +1,59 @@
+#include "framework/child_frame.h"
+
+#include <QCloseEvent>
+
+#include "framework/application.h"
+#include "framework/document.h"
+#include "framework/main_frame.h"
+#include "framework/view.h"
+
+namespace velmora::fw {
+
+ChildFrame::ChildFrame(View* view) : view_(view) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(view);
+    view->frame_ = this;
+}
+
+ChildFrame::~ChildFrame() { detachView(); }
+
+void ChildFrame::setWindowNumber(int number) {
+    windowNumber_ = number;
+    updateCaption();
+}
+
+void ChildFrame::updateCaption() {
+    const Document* doc = view_->GetDocument();
+    if (!doc) return;
+    QString caption = doc->GetTitle();
+    if (windowNumber_ > 0) caption += u':' + QString::number(windowNumber_);
+    setWindowTitle(caption);
+}
+
+void ChildFrame::closeWithoutAsking() {
+    askDocument_ = false;
+    close();
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event) {
+    Document* doc = view_->GetDocument();
+    if (askDocument_ && doc && !doc->CanCloseFrame(this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    closing_ = true;
+    detachView();
+    if (Application* app = Application::instance())
+        if (MainFrame* frame = app->mainFrame()) frame->childFramesChanged();
+}
+
+void ChildFrame::detachView() {
+    if (detached_) return;
+    detached_ = true;
+    view_->destroyView();
+    if (Document* doc = view_->GetDocument()) doc->RemoveView(view_);
+}
+
+}  // namespace velmora::fw

@@ -1,0 +1,192 @@
+#include "framework/dialog_data_exchange.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <type_traits>
+
+#include "common/c_locale_text.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view kNotAnInteger = "Please enter an integer.";
+constexpr std::string_view kNotANumber = "Please enter a number.";
+constexpr std::string_view kIntOutOfRange = "Please enter an integer between %1 and %2.";
+constexpr std::string_view kFloatOutOfRange = "Please enter a number between %1 and %2.";
+
+// A field's text counts up to this many characters. Counting bytes of UTF-8
+// refuses and accepts the same texts, since any non-ASCII character before
+// the cut is refused anyway.
+constexpr std::size_t kTextLimit = 31;
+
+constexpr int kFloatDigits = 6;
+constexpr int kDoubleDigits = 15;
+
+// Halfway between FLT_MAX and 2^128: from here on a double rounds to
+// infinity (the tie goes to the even neighbour, which is 2^128).
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
+locale_t cLocale() {
+    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    return locale;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The part of a field's text that is parsed: the first 31 characters, without
+// the blanks and tabs in front, as a terminated string for strtol and strtod.
+std::string parsedPart(std::string_view text) {
+    text = text.substr(0, std::min(text.find('\0'), kTextLimit));
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    return std::string(text.substr(start));
+}
+
+bool onlyBlanks(const char* rest) {
+    while (isBlank(*rest)) ++rest;
+    return *rest == '\0';
+}
+
+// A zero only counts when written with a leading digit 0.
+bool acceptable(const std::string& part, const char* end, bool isZero) {
+    if (isZero && (part.empty() || part.front() != '0')) return false;
+    return onlyBlanks(end);
+}
+
+template <typename T>
+ParsedText<T> refused(std::string_view message) {
+    return {std::nullopt, std::string(message)};
+}
+
+std::string withBounds(std::string_view message, const std::string& min, const std::string& max) {
+    std::string text(message);
+    text.replace(text.find("%1"), 2, min);
+    text.replace(text.find("%2"), 2, max);
+    return text;
+}
+
+}  // namespace
+
+std::string exchangeTextFromInt(int value) { return formatDecimal(value); }
+
+std::string exchangeTextFromFloat(float value) {
+    return formatGeneral(static_cast<double>(value), kFloatDigits);
+}
+
+std::string exchangeTextFromDouble(double value) { return formatGeneral(value, kDoubleDigits); }
+
+ParsedText<int> parseExchangeInt(std::string_view text) {
+    const std::string part = parsedPart(text);
+    char* end = nullptr;
+    const long parsed = ::strtol_l(part.c_str(), &end, 10, cLocale());
+    if (!acceptable(part, end, parsed == 0)) return refused<int>(kNotAnInteger);
+    const long saturated = std::clamp<long>(parsed, INT_MIN, INT_MAX);
+    return {static_cast<int>(saturated), {}};
+}
+
+ParsedText<double> parseExchangeDouble(std::string_view text) {
+    const std::string part = parsedPart(text);
+    char* end = nullptr;
+    const double parsed = ::strtod_l(part.c_str(), &end, cLocale());
+    if (!acceptable(part, end, parsed == 0.0)) return refused<double>(kNotANumber);
+    return {parsed, {}};
+}
+
+ParsedText<float> parseExchangeFloat(std::string_view text) {
+    const ParsedText<double> parsed = parseExchangeDouble(text);
+    if (!parsed.ok()) return refused<float>(parsed.message);
+    return {roundToFloat(*parsed.value), {}};
+}
+
+float roundToFloat(double value) {
+    if (!(std::fabs(value) > FLT_MAX)) return static_cast<float>(value);  // also NaN
+    const float bound = std::fabs(value) < kFloatOverflow ? FLT_MAX : INFINITY;
+    return std::signbit(value) ? -bound : bound;
+}
+
+std::optional<std::string> checkIntRange(long long value, long long min, long long max) {
+    if (value >= min && value <= max) return std::nullopt;
+    return withBounds(kIntOutOfRange, formatDecimal(min), formatDecimal(max));
+}
+
+std::optional<std::string> checkFloatRange(double value, double min, double max) {
+    if (!(value < min || value > max)) return std::nullopt;
+    return withBounds(kFloatOutOfRange, formatGeneral(min, kFloatDigits),
+                      formatGeneral(max, kFloatDigits));
+}
+
+std::string exchangeText(const ExchangeValue& value) {
+    return std::visit(
+        [](auto member) {
+            using T = decltype(member);
+            if constexpr (std::is_same_v<T, int>)
+                return exchangeTextFromInt(member);
+            else if constexpr (std::is_same_v<T, float>)
+                return exchangeTextFromFloat(member);
+            else
+                return exchangeTextFromDouble(member);
+        },
+        value);
+}
+
+ParsedText<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_view text) {
+    const auto widen = [](const auto& parsed) -> ParsedText<ExchangeValue> {
+        if (!parsed.ok()) return {std::nullopt, parsed.message};
+        return {ExchangeValue(*parsed.value), {}};
+    };
+    switch (kind) {
+        case ExchangeStep::Kind::Int:
+            return widen(parseExchangeInt(text));
+        case ExchangeStep::Kind::Float:
+            return widen(parseExchangeFloat(text));
+        case ExchangeStep::Kind::Double:
+            break;
+    }
+    return widen(parseExchangeDouble(text));
+}
+
+std::optional<std::string> checkExchangeRange(const ExchangeValue& value,
+                                              const ExchangeRange& range) {
+    if (const auto* custom = std::get_if<CustomCheck>(&range)) return custom->check(value);
+    const auto* ints = std::get_if<IntRange>(&range);
+    const auto* member = std::get_if<int>(&value);
+    if (ints && member) return checkIntRange(*member, ints->min, ints->max);
+
+    const double number =
+        std::visit([](auto stored) { return static_cast<double>(stored); }, value);
+    if (ints) {
+        return checkFloatRange(number, static_cast<double>(ints->min),
+                               static_cast<double>(ints->max));
+    }
+    if (const auto* numbers = std::get_if<FloatRange>(&range)) {
+        return checkFloatRange(number, numbers->min, numbers->max);
+    }
+    return std::nullopt;
+}
+
+ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
+                          const std::function<std::string(int controlId)>& textOf) {
+    ExchangeSave save;
+    for (const ExchangeStep& step : steps) {
+        const ParsedText<ExchangeValue> parsed =
+            parseExchangeText(step.kind, textOf(step.controlId));
+        const std::optional<std::string> message =
+            parsed.ok() ? checkExchangeRange(*parsed.value, step.range)
+                        : std::optional(parsed.message);
+        if (message) {
+            save.values.clear();
+            save.failure = ExchangeFailure{step.controlId, *message};
+            return save;
+        }
+        save.values.push_back(*parsed.value);
+    }
+    return save;
+}
+
+}  // namespace velmora

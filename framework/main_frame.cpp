@@ -1,0 +1,200 @@
+#include "framework/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+
+#include "framework/accelerators.h"
+#include "framework/application.h"
+#include "framework/arrange_icons.h"
+#include "framework/child_frame.h"
+#include "framework/doc_template.h"
+#include "framework/document.h"
+#include "framework/frame_status_bar.h"
+#include "framework/frame_tool_bar.h"
+#include "framework/lock_indicators.h"
+#include "framework/menu_updates.h"
+#include "framework/standard_commands.h"
+#include "framework/view.h"
+
+namespace velmora::fw {
+
+MainFrame::MainFrame(const FrameResources& resources)
+    : appTitle_(resources.appTitle),
+      prompts_(resources.prompts),
+      router_([this] { return route(); }),
+      mdiArea_(new QMdiArea(this)) {
+    setWindowTitle(appTitle_);
+    if (!resources.icon.isNull()) setWindowIcon(resources.icon);
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { childFramesChanged(); });
+
+    const MenuSet::Trigger trigger = [this](int id) { sendCommand(id); };
+    noDocumentMenus_ = std::make_unique<MenuSet>(resources.noDocumentMenu, prompts_, this, trigger);
+    documentMenus_ = std::make_unique<MenuSet>(resources.documentMenu, prompts_, this, trigger);
+    connectMenus(*noDocumentMenus_);
+    connectMenus(*documentMenus_);
+
+    toolBar_ = new FrameToolBar(resources.toolBar, resources.toolBarStrip,
+                                resources.toolBarButtonSize, prompts_, trigger, this);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    statusBar_ = new FrameStatusBar(resources.statusTexts, this);
+    setStatusBar(statusBar_);
+    installAccelerators(*this, resources.accelerators, trigger);
+
+    static constexpr CommandEntry<MainFrame> kCommands[] = {
+        {cmd::WindowNew, &MainFrame::OnWindowNew},
+        {cmd::WindowCascade, &MainFrame::OnWindowCascade},
+        {cmd::WindowTile, &MainFrame::OnWindowTile},
+        {cmd::WindowArrange, &MainFrame::OnWindowArrange},
+        {cmd::ViewToolBar, &MainFrame::OnViewToolBar},
+        {cmd::ViewStatusBar, &MainFrame::OnViewStatusBar},
+    };
+    static constexpr UpdateEntry<MainFrame> kUpdates[] = {
+        {cmd::ViewToolBar, &MainFrame::OnUpdateViewToolBar},
+        {cmd::ViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
+    };
+    addCommands(this, kCommands);
+    addUpdateHandlers(this, kUpdates);
+
+    showMenus(false);
+    if (const QScreen* s = screen()) resize(s->availableSize() * 3 / 4);
+}
+
+MainFrame::~MainFrame() {
+    // The child windows go first, while the frame is whole: their views
+    // still get OnDestroy, and their documents close.
+    destroying_ = true;
+    std::vector<QPointer<ChildFrame>> frames;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (auto* frame = dynamic_cast<ChildFrame*>(window)) frames.emplace_back(frame);
+    for (const QPointer<ChildFrame>& frame : frames) delete frame.data();
+}
+
+std::vector<ChildFrame*> MainFrame::childFrames() const {
+    std::vector<ChildFrame*> frames;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = dynamic_cast<ChildFrame*>(window); frame && !frame->isClosing())
+            frames.push_back(frame);
+    return frames;
+}
+
+ChildFrame* MainFrame::activeChildFrame() const {
+    auto* current = dynamic_cast<ChildFrame*>(mdiArea_->currentSubWindow());
+    if (current && !current->isClosing()) return current;
+    const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (auto* frame = dynamic_cast<ChildFrame*>(*it); frame && !frame->isClosing()) return frame;
+    return nullptr;
+}
+
+View* MainFrame::activeView() const {
+    ChildFrame* frame = activeChildFrame();
+    return frame ? frame->view() : nullptr;
+}
+
+Document* MainFrame::activeDocument() const {
+    View* view = activeView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void MainFrame::activateChildFrame(ChildFrame* frame) {
+    if (!frame) return;
+    if (frame->isMinimized()) frame->showNormal();
+    mdiArea_->setActiveSubWindow(frame);
+    childFramesChanged();
+}
+
+bool MainFrame::sendCommand(int id) { return router_.execute(id); }
+
+void MainFrame::postCommand(int id) {
+    QMetaObject::invokeMethod(this, [this, id] { sendCommand(id); }, Qt::QueuedConnection);
+}
+
+CommandState MainFrame::commandState(int id) const { return router_.query(id); }
+
+void MainFrame::childFramesChanged() {
+    if (destroying_) return;
+    showMenus(!childFrames().empty());
+    updateTitle();
+}
+
+void MainFrame::updateTitle() {
+    if (destroying_) return;
+    const Document* doc = activeDocument();
+    setWindowTitle(doc ? appTitle_ + QStringLiteral(" - ") + doc->GetTitle() : appTitle_);
+}
+
+void MainFrame::idleUpdate() {
+    if (!toolBar_->isHidden()) toolBar_->updateStates([this](int id) { return commandState(id); });
+    statusBar_->showLockStates(readLockStates());
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    Application* app = Application::instance();
+    if (app && !app->SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    if (app) app->CloseAllDocuments();
+    QMainWindow::closeEvent(event);
+}
+
+std::vector<CommandTarget*> MainFrame::route() const {
+    View* view = activeView();
+    Document* doc = view ? view->GetDocument() : nullptr;
+    return {view, doc, Application::instance(), const_cast<MainFrame*>(this)};
+}
+
+void MainFrame::showMenus(bool documentMenu) {
+    if (documentMenu == documentMenuShown_) return;
+    documentMenuShown_ = documentMenu;
+    menuBar()->clear();
+    for (QMenu* menu : (documentMenu ? documentMenus_ : noDocumentMenus_)->menus())
+        menuBar()->addMenu(menu);
+}
+
+void MainFrame::connectMenus(const MenuSet& menus) {
+    for (QMenu* menu : menus.menus())
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { aboutToShowMenu(menu); });
+}
+
+void MainFrame::aboutToShowMenu(QMenu* menu) {
+    const MenuSet::Trigger trigger = [this](int id) { sendCommand(id); };
+    if (Application* app = Application::instance())
+        updateRecentFileEntries(*menu, app->recentFiles(), prompts_, trigger);
+    QList<QMdiSubWindow*> windows;
+    for (ChildFrame* frame : childFrames()) windows.append(frame);
+    updateWindowList(*menu, windows, activeChildFrame(),
+                     [this](QMdiSubWindow* w) { activateChildFrame(dynamic_cast<ChildFrame*>(w)); });
+    applyCommandStates(*menu, [this](int id) { return commandState(id); });
+}
+
+void MainFrame::OnWindowNew() {
+    Document* doc = activeDocument();
+    DocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
+    if (!docTemplate) return;
+    if (ChildFrame* frame = docTemplate->CreateNewFrame(doc)) docTemplate->InitialUpdateFrame(frame);
+}
+
+void MainFrame::OnWindowCascade() { mdiArea_->cascadeSubWindows(); }
+
+void MainFrame::OnWindowTile() { mdiArea_->tileSubWindows(); }
+
+void MainFrame::OnWindowArrange() { arrangeMinimizedWindows(*mdiArea_); }
+
+void MainFrame::OnViewToolBar() { toolBar_->setVisible(toolBar_->isHidden()); }
+
+void MainFrame::OnViewStatusBar() { statusBar_->setVisible(statusBar_->isHidden()); }
+
+void MainFrame::OnUpdateViewToolBar(CommandState& state) { state.SetCheck(!toolBar_->isHidden()); }
+
+void MainFrame::OnUpdateViewStatusBar(CommandState& state) {
+    state.SetCheck(!statusBar_->isHidden());
+}
+
+}  // namespace velmora::fw

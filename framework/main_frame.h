@@ -1,0 +1,101 @@
+// The main window: an MDI area for the child windows, the menu bar (one
+// menu table while no child window exists, the other while one does), the
+// tool bar, the status bar and the accelerators. Commands chosen anywhere
+// arrive here and are routed to the active view, its document, the
+// application and this frame, in that order.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "framework/command_router.h"
+#include "framework/command_target.h"
+#include "framework/frame_resources.h"
+#include "framework/menu_set.h"
+#include "framework/prompt_table.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace velmora::fw {
+
+class ChildFrame;
+class Document;
+class FrameStatusBar;
+class FrameToolBar;
+class View;
+
+class MainFrame : public QMainWindow, public CommandTarget {
+public:
+    explicit MainFrame(const FrameResources& resources);
+    ~MainFrame() override;
+
+    const QString& appTitle() const { return appTitle_; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    FrameToolBar* toolBar() const { return toolBar_; }
+    FrameStatusBar* frameStatusBar() const { return statusBar_; }
+    const PromptTable& prompts() const { return prompts_; }
+
+    // The open child windows, in the order they were made.
+    std::vector<ChildFrame*> childFrames() const;
+    // The child window commands go to: the active one, or, while the main
+    // window itself is not active, the one that was active last.
+    ChildFrame* activeChildFrame() const;
+    View* activeView() const;
+    Document* activeDocument() const;
+    void activateChildFrame(ChildFrame* frame);
+
+    // Runs the command at once (unless its update handler disables it);
+    // true when a handler ran.
+    bool sendCommand(int id);
+    // Queues the command; it runs from the event loop after the current
+    // handler has returned.
+    void postCommand(int id);
+    // The state the command's menu item or button shows now.
+    CommandState commandState(int id) const;
+
+    // Whether the menu table for child windows is in the menu bar.
+    bool showsDocumentMenu() const { return documentMenuShown_; }
+
+    // Keeps menu bar and title in step with the child windows; called when
+    // one opens, closes or becomes active.
+    void childFramesChanged();
+    // "<application title> - <document title>" while a document is active.
+    void updateTitle();
+    // The idle work of the frame: tool-bar states and the key panes.
+    void idleUpdate();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::vector<CommandTarget*> route() const;
+    void showMenus(bool documentMenu);
+    void connectMenus(const MenuSet& menus);
+    void aboutToShowMenu(QMenu* menu);
+
+    void OnWindowNew();
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+    void OnViewToolBar();
+    void OnViewStatusBar();
+    void OnUpdateViewToolBar(CommandState& state);
+    void OnUpdateViewStatusBar(CommandState& state);
+
+    QString appTitle_;
+    PromptTable prompts_;
+    CommandRouter router_;
+    QMdiArea* mdiArea_;
+    FrameToolBar* toolBar_ = nullptr;
+    FrameStatusBar* statusBar_ = nullptr;
+    std::unique_ptr<MenuSet> noDocumentMenus_;
+    std::unique_ptr<MenuSet> documentMenus_;
+    bool documentMenuShown_ = true;  // so that the first showMenus(false) takes effect
+    bool destroying_ = false;
+};
+
+}  // namespace velmora::fw

@@ -1,0 +1,36 @@
+// Everything the framework and the program ask or tell the user through the
+// platform's standard dialogs: message boxes and the open and save file
+// dialogs. The real implementation shows Qt dialogs; tests install a scripted
+// one that records the questions and gives prepared answers.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora::fw {
+
+enum class MessageIcon { Warning, Information, Critical, Question };
+
+struct FileDialogRequest {
+    QString title;             // empty: the dialog's own title
+    QString filter;            // pairs such as "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||"
+    QString defaultExtension;  // added to a typed name without one ("bmp" or ".bmp")
+    QString initialPath;       // proposed file name, or a folder
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A box with the application's title as caption, the text, the icon and
+    // one OK button; returns when the user has closed it.
+    virtual void messageBox(const QString& text, MessageIcon icon = MessageIcon::Warning) = 0;
+    // The chosen existing file, or nothing when cancelled.
+    virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
+    // The chosen file to write, or nothing when cancelled. Choosing an
+    // existing file asks for confirmation first.
+    virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+};
+
+}  // namespace velmora::fw

@@ -1,0 +1,62 @@
+#include "framework/qt_prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <utility>
+
+#include "framework/file_filter.h"
+
+namespace velmora::fw {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::Warning: break;
+    }
+    return QMessageBox::Warning;
+}
+
+QString withoutDot(const QString& extension) {
+    return extension.startsWith(u'.') ? extension.mid(1) : extension;
+}
+
+}  // namespace
+
+QtPrompts::QtPrompts(QString caption, std::function<QWidget*()> parent)
+    : caption_(std::move(caption)), parent_(std::move(parent)) {}
+
+void QtPrompts::messageBox(const QString& text, MessageIcon icon) {
+    QMessageBox box(boxIcon(icon), caption_, text, QMessageBox::Ok, parent_ ? parent_() : nullptr);
+    box.exec();
+}
+
+std::optional<QString> QtPrompts::openFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtPrompts::saveFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parent_ ? parent_() : nullptr, request.title);
+    // Qt's own dialog, so that the filters show their display texts only.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = dialogFilters(request.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (save) dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
+    if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front();
+}
+
+}  // namespace velmora::fw

@@ -1,0 +1,78 @@
+// A modal dialog built from a template: its caption, its size and its
+// controls with their positions in dialog units, in template order, which is
+// also the tab order. Members are exchanged with the edit fields by a table:
+// shown when the dialog opens, read back in the table's order on OK, where
+// the first text refused shows its message, takes the focus with its text
+// selected and keeps the dialog open. The members change only when every
+// field passes; Cancel, Escape and the close box read nothing.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+
+#include <map>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "framework/dialog_data_exchange.h"
+
+class QLineEdit;
+class QLabel;
+
+namespace velmora::fw {
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+struct DialogControl {
+    enum class Kind { defaultButton, button, edit, label, groupBox };
+    Kind kind;
+    int id;            // 0 for labels and group boxes without a number
+    const char* text;  // button, label or group box text; unused for edits
+    QRect units;       // x, y, width, height in dialog units
+};
+
+struct DialogTemplate {
+    const char* caption;
+    QSize units;
+    std::span<const DialogControl> controls;
+};
+
+// A member of the dialog and the step that exchanges it with its field.
+struct ExchangeBinding {
+    ExchangeStep step;
+    std::variant<int*, float*, double*> member;
+};
+
+class TemplateDialog : public QDialog {
+public:
+    explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+
+    // The edit field or label with this number, or null.
+    QLineEdit* edit(int id) const;
+    QLabel* label(int id) const;
+    QWidget* control(int id) const;
+
+    // The members and their order of exchange.
+    void setExchange(std::vector<ExchangeBinding> bindings);
+
+    // Shows the members in their fields and runs the dialog; QDialog's
+    // result (Accepted only after every field passed).
+    int exec() override;
+
+    // OK: reads every field; stays open at the first one refused.
+    void accept() override;
+
+private:
+    void buildControls(const DialogTemplate& dialogTemplate);
+    void showMembers();
+    void refuse(const ExchangeFailure& failure);
+
+    std::vector<ExchangeBinding> bindings_;
+    std::map<int, QWidget*> controls_;
+    QWidget* firstFocus_ = nullptr;
+};
+
+}  // namespace velmora::fw

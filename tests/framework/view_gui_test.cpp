@@ -1,0 +1,101 @@
+#include <QKeyEvent>
+#include <QTest>
+
+#include "framework/standard_commands.h"
+#include "gui_test_fixture.h"
+
+namespace velmora::fw::testing {
+namespace {
+
+using ViewTest = GuiTest;
+
+TEST_F(ViewTest, HooksRunInTheirOrderOnceEach) {
+    // The document was made before the main window was shown: the initial
+    // update still waits for the view's context.
+    ASSERT_GE(events().log.size(), 2u);
+    EXPECT_EQ("create", events().log[0]);
+    EXPECT_EQ("initial update", events().log[1]);
+    EXPECT_TRUE(runEventLoopUntil([] { return events().draws > 0 && events().sizes > 0; }));
+
+    // A window opened later has its context at once.
+    ASSERT_TRUE(frame->sendCommand(cmd::FileNew));
+    ASSERT_TRUE(runEventLoopUntil([] { return events().initialUpdates == 2; }))
+        << events().creates << " " << events().initialUpdates << " " << frames().back()->view()->isValid()
+        << " " << frames().back()->view()->width() << "x" << frames().back()->view()->height();
+    EXPECT_EQ(2, events().creates);
+
+    frames().back()->close();
+    frames().back()->close();
+    EXPECT_EQ(2, events().destroys);
+    EXPECT_EQ(2, events().destroysWithContext);
+    EXPECT_EQ("destroy", events().log.back());
+    runEventLoop(20);
+    EXPECT_EQ(2, events().destroys);
+}
+
+TEST_F(ViewTest, FrameFitGivesTheExactClientSize) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    const QPoint position = frames().front()->pos();
+    for (const QSize size : {QSize(256, 256), QSize(320, 240), QSize(641, 481), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        view->pictureSize = size;
+        ASSERT_TRUE(frame->sendCommand(kCmdFit));
+        EXPECT_EQ(size, view->size());
+        EXPECT_EQ(position, frames().front()->pos());
+    }
+    EXPECT_GE(view->devicePixelRatioF(), 1.0);
+}
+
+// A size change posts the fit, which puts the window back.
+TEST_F(ViewTest, ResizedWindowSnapsBackToThePictureSize) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    view->fitOnSize = true;
+    frames().front()->resize(500, 420);
+    EXPECT_TRUE(runEventLoopUntil([&] { return view->size() == view->pictureSize; }));
+}
+
+TEST_F(ViewTest, KeyDownForEveryPressIncludingRepeatsKeyUpOnce) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    struct Key {
+        QEvent::Type type;
+        bool autoRepeat;
+    };
+    // Holding a key down: press, then pairs of repeated release and press,
+    // then the real release.
+    const Key sequence[] = {{QEvent::KeyPress, false},  {QEvent::KeyRelease, true},
+                            {QEvent::KeyPress, true},   {QEvent::KeyRelease, true},
+                            {QEvent::KeyPress, true},   {QEvent::KeyRelease, false}};
+    for (const Key& k : sequence) {
+        QKeyEvent event(k.type, Qt::Key_Left, Qt::NoModifier, QString(), k.autoRepeat);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    EXPECT_EQ((std::vector<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}), events().keysDown);
+    EXPECT_EQ((std::vector<int>{Qt::Key_Left}), events().keysUp);
+}
+
+TEST_F(ViewTest, InvalidatePaintsLaterAndTheLastFrameCanBeReadBack) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(runEventLoopUntil([] { return events().draws > 0; }));
+    const int draws = events().draws;
+    view->Invalidate();
+    EXPECT_EQ(draws, events().draws);
+    ASSERT_TRUE(runEventLoopUntil([&] { return events().draws > draws; }));
+
+    const int before = events().draws;
+    const QImage image = view->readLastFrame();
+    EXPECT_EQ(before, events().draws) << "reading the frame must not repaint";
+    ASSERT_EQ(view->framebufferSize(), image.size());
+    for (const QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)}) {
+        const QColor c = image.pixelColor(p);
+        EXPECT_EQ(0, c.red());
+        EXPECT_NEAR(128, c.green(), 1);
+        EXPECT_EQ(255, c.blue());
+    }
+}
+
+}  // namespace
+}  // namespace velmora::fw::testing
