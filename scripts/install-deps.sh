@@ -10,6 +10,8 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   # the viewer and its tests
   qt6-base-dev libqt6opengl6-dev libx11-dev xvfb xauth openbox xdotool
+  # the libFuzzer targets in scripts/fuzz.sh
+  clang libclang-rt-14-dev
   # peak-memory measurement in scripts/bench.sh
   time
   # the German locale of the number-text tests
