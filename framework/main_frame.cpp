@@ -55,6 +55,10 @@ MainFrame::MainFrame(const FrameResources& resources)
         {cmd::ViewStatusBar, &MainFrame::OnViewStatusBar},
     };
     static constexpr UpdateEntry<MainFrame> kUpdates[] = {
+        {cmd::WindowNew, &MainFrame::OnUpdateWindowCommand},
+        {cmd::WindowCascade, &MainFrame::OnUpdateWindowCommand},
+        {cmd::WindowTile, &MainFrame::OnUpdateWindowCommand},
+        {cmd::WindowArrange, &MainFrame::OnUpdateWindowCommand},
         {cmd::ViewToolBar, &MainFrame::OnUpdateViewToolBar},
         {cmd::ViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
     };
@@ -190,6 +194,10 @@ void MainFrame::OnWindowArrange() { arrangeMinimizedWindows(*mdiArea_); }
 void MainFrame::OnViewToolBar() { toolBar_->setVisible(toolBar_->isHidden()); }
 
 void MainFrame::OnViewStatusBar() { statusBar_->setVisible(statusBar_->isHidden()); }
+
+void MainFrame::OnUpdateWindowCommand(CommandState& state) {
+    state.Enable(activeChildFrame() != nullptr);
+}
 
 void MainFrame::OnUpdateViewToolBar(CommandState& state) { state.SetCheck(!toolBar_->isHidden()); }
 

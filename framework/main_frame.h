@@ -83,6 +83,8 @@ private:
     void OnWindowArrange();
     void OnViewToolBar();
     void OnViewStatusBar();
+    // The window commands need a child window.
+    void OnUpdateWindowCommand(CommandState& state);
     void OnUpdateViewToolBar(CommandState& state);
     void OnUpdateViewStatusBar(CommandState& state);
 

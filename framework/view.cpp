@@ -42,7 +42,9 @@ bool View::glMakeCurrent() {
     if (destroyed_ && !inDestroy_) return false;
     if (!hasGlContext()) return false;
     makeCurrent();
-    return QOpenGLContext::currentContext() == context();
+    if (QOpenGLContext::currentContext() != context()) return false;
+    backBuffer_.bind();
+    return true;
 }
 
 void View::glDoneCurrent() {
@@ -50,6 +52,12 @@ void View::glDoneCurrent() {
 }
 
 void View::glSwapBuffers() {
+    if (QOpenGLContext::currentContext() != context() && !glMakeCurrent()) return;
+    const GLuint shown = defaultFramebufferObject();
+    if (shown == 0) return;  // Qt has not made the widget's framebuffer yet
+    backBuffer_.presentTo(shown);
+    // Outside a paint the window shows the new pixels once Qt composes it
+    // again; that paint draws the same frame.
     if (!inGlCallback_) update();
 }
 
@@ -63,18 +71,9 @@ QSize View::framebufferSize() const {
 
 QImage View::readLastFrame() {
     if (!glMakeCurrent()) return {};
-    const QSize size = framebufferSize();
-    QImage image(size, QImage::Format_RGBA8888);
-    QOpenGLFunctions* gl = context()->functions();
-    GLint alignment = 4;
-    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glFinish();
-    gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    QImage image = backBuffer_.read();
     glDoneCurrent();
-    // OpenGL gives the bottom row first.
-    return image.mirrored();
+    return image;
 }
 
 void View::fitFrame(QSize clientSize) {
@@ -120,25 +119,25 @@ void View::initializeGL() {
     contextConnection_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
                                  [this] { destroyView(); }, Qt::DirectConnection);
     created_ = true;
-    inGlCallback_ = true;
+    beginGlCallback();
     OnCreate();
-    inGlCallback_ = false;
+    endGlCallback();
     if (initialUpdatePending_)
         QMetaObject::invokeMethod(this, [this] { runInitialUpdate(); }, Qt::QueuedConnection);
 }
 
 void View::resizeGL(int width, int height) {
     if (destroyed_) return;
-    inGlCallback_ = true;
+    beginGlCallback();
     OnSize(width, height);
-    inGlCallback_ = false;
+    endGlCallback();
 }
 
 void View::paintGL() {
     if (destroyed_) return;
-    inGlCallback_ = true;
+    beginGlCallback();
     OnDraw();
-    inGlCallback_ = false;
+    endGlCallback();
 }
 
 void View::keyPressEvent(QKeyEvent* event) {
@@ -164,6 +163,20 @@ void View::mouseReleaseEvent(QMouseEvent* event) {
     OnMouseDrag(MouseDragPhase::Release, event->position().toPoint(), event->button());
 }
 
+// Qt has made the context current with its own framebuffer bound; the hook
+// draws into the back buffer, and Qt gets its framebuffer back afterwards.
+void View::beginGlCallback() {
+    inGlCallback_ = true;
+    backBuffer_.ensureSize(framebufferSize());
+    backBuffer_.bind();
+}
+
+void View::endGlCallback() {
+    inGlCallback_ = false;
+    if (QOpenGLContext::currentContext() != context()) return;
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
 void View::requestInitialUpdate() {
     initialUpdatePending_ = true;
     if (created_) runInitialUpdate();
@@ -182,7 +195,10 @@ void View::destroyView() {
     inDestroy_ = true;
     const bool current = glMakeCurrent();
     OnDestroy();
-    if (current) doneCurrent();
+    if (current) {
+        backBuffer_.release();
+        doneCurrent();
+    }
     inDestroy_ = false;
 }
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 
+#include "framework/back_buffer.h"
 #include "framework/command_target.h"
 
 namespace velmora::fw {
@@ -37,19 +38,23 @@ public:
     void Invalidate() { update(); }
 
     // ---- The context, for the drawing code ----
-    // Binds the view's context and its framebuffer. False when there is no
+    // The view draws double-buffered: every OpenGL call, in a hook or
+    // between glMakeCurrent and glDoneCurrent, draws into the back buffer,
+    // and the window shows it only after glSwapBuffers. A paint that draws
+    // nothing leaves the window as it was.
+    //
+    // Binds the view's context and its back buffer. False when there is no
     // usable context; then no OpenGL call may be made.
     bool glMakeCurrent();
     // Unbinds it. Inside OnCreate, OnSize and OnDraw this does nothing: Qt
     // still needs the context when the hook returns.
     void glDoneCurrent();
-    // Presents what was drawn. Inside OnDraw Qt presents the frame when the
-    // hook returns; elsewhere the window is repainted from the framebuffer.
+    // Shows the back buffer in the window; it keeps its pixels.
     void glSwapBuffers();
     bool hasGlContext() const;
-    // Logical size times devicePixelRatioF(): the pixels of the framebuffer.
+    // Logical size times devicePixelRatioF(): the pixels of the back buffer.
     QSize framebufferSize() const;
-    // The framebuffer's pixels as last drawn, read with glReadPixels; a null
+    // The back buffer's pixels, the last frame drawn, top row first; a null
     // image without a context. Nothing is drawn for it.
     QImage readLastFrame();
 
@@ -94,6 +99,8 @@ private:
     friend class Document;
     friend class DocTemplate;
 
+    void beginGlCallback();
+    void endGlCallback();
     void requestInitialUpdate();
     void runInitialUpdate();
     // Runs OnDestroy once; the view draws nothing afterwards.
@@ -106,6 +113,7 @@ private:
     bool initialUpdatePending_ = false;
     bool inGlCallback_ = false;  // inside initializeGL, resizeGL or paintGL
     bool inDestroy_ = false;
+    BackBuffer backBuffer_;
     QMetaObject::Connection contextConnection_;
 };
 

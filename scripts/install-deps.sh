@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   # the viewer and its tests
-  qt6-base-dev libqt6opengl6-dev libx11-dev xvfb xauth openbox xdotool
+  qt6-base-dev libqt6opengl6-dev libx11-dev xvfb xauth openbox xdotool x11-utils
   # the libFuzzer targets in scripts/fuzz.sh
   clang libclang-rt-14-dev
   # peak-memory measurement in scripts/bench.sh

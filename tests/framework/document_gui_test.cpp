@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,8 @@ TEST_F(DocumentTest, OpenTitlesTheDocumentByItsFileAndActivatesItWhenOpenedAgain
     EXPECT_EQ((QStringList{"Doc1", "picture.doc"}), captions());
     EXPECT_EQ("Velmora - picture.doc", frame->windowTitle());
     EXPECT_EQ(QStringList{path}, app->recentFiles().entries());
+    // The list is stored as soon as it changes.
+    EXPECT_EQ(path, QSettings(kOrganisation, kAppTitle).value("Recent File List/File1").toString());
 
     frame->activateChildFrame(frames().front());
     EXPECT_EQ("Velmora - Doc1", frame->windowTitle());

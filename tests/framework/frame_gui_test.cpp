@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "framework/doc_template.h"
+#include "framework/document.h"
 #include "framework/frame_status_bar.h"
 #include "framework/frame_tool_bar.h"
 #include "framework/standard_commands.h"
@@ -50,6 +52,7 @@ TEST_F(FrameTest, StartsWithOneUntitledDocumentUnderTheDocumentMenu) {
 TEST_F(FrameTest, MenuBarFollowsTheChildWindows) {
     frames().front()->close();
     EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(app->docTemplates().front()->documents().empty()) << "the document goes with its window";
     EXPECT_EQ(kNoDocumentMenuTitles, menuTitles());
     EXPECT_EQ("Velmora", frame->windowTitle());
 
@@ -70,6 +73,11 @@ TEST_F(FrameTest, TitlesNumberNewDocumentsAndWindowsOfOneDocument) {
     ASSERT_TRUE(frame->sendCommand(cmd::WindowNew));
     EXPECT_EQ((QStringList{"Doc1", "Doc2:1", "Doc2:2"}), captions());
     EXPECT_EQ("Velmora - Doc2", frame->windowTitle());
+
+    // A caption written over is replaced by the title when it is set again.
+    frames()[1]->setWindowTitle("calc: 70");
+    frame->activeDocument()->SetTitle(frame->activeDocument()->GetTitle());
+    EXPECT_EQ((QStringList{"Doc1", "Doc2:1", "Doc2:2"}), captions());
 
     // Both views of the document hear UpdateAllViews; the other one does not.
     events().hints.clear();

@@ -108,9 +108,11 @@ void TestView::OnUpdate(View*, long hint) { events().hints.push_back(hint); }
 
 void TestView::OnDraw() {
     ++events().draws;
+    if (drawNothing) return;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT);
+    glSwapBuffers();
 }
 
 void TestView::OnSize(int, int) {
@@ -127,6 +129,14 @@ void TestView::OnDestroy() {
 void TestView::OnKeyDown(int key) { events().keysDown.push_back(key); }
 
 void TestView::OnKeyUp(int key) { events().keysUp.push_back(key); }
+
+void TestView::OnMouseDrag(MouseDragPhase phase, QPoint pos, Qt::MouseButtons buttons) {
+    const char* name = phase == MouseDragPhase::Press ? "press"
+                       : phase == MouseDragPhase::Move ? "move"
+                                                       : "release";
+    events().drags.push_back(std::string(name) + ' ' + std::to_string(pos.x()) + ',' +
+                             std::to_string(pos.y()) + ' ' + std::to_string(buttons.toInt()));
+}
 
 void TestView::onToggle() { toggled = !toggled; }
 

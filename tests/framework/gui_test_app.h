@@ -42,6 +42,7 @@ struct Events {
     std::vector<std::string> log;  // hook and command order
     std::vector<int> keysDown;
     std::vector<int> keysUp;
+    std::vector<std::string> drags;  // "press 10,10 1" and so on
     std::vector<long> idleCounts;
     int idleCallsWhileBlocked = 0;  // under a modal dialog, popup or nested loop
     std::vector<QString> savedPaths;
@@ -55,6 +56,7 @@ public:
     QSize pictureSize{320, 240};
     bool toggled = false;
     bool fitOnSize = false;  // every size change posts kCmdFit
+    bool drawNothing = false;  // paints leave the window as it is
 
 protected:
     void OnCreate() override;
@@ -65,6 +67,7 @@ protected:
     void OnDestroy() override;
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
+    void OnMouseDrag(MouseDragPhase phase, QPoint pos, Qt::MouseButtons buttons) override;
 
 private:
     void onToggle();

@@ -18,12 +18,7 @@ void GuiTest::SetUp() {
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     ASSERT_TRUE(runEventLoopUntil([] { return events().initialUpdates == 1; }))
-        << "creates " << events().creates << " sizes " << events().sizes << " draws "
-        << events().draws << " frames " << frames().size() << " frameVisible " << frames().front()->isVisible()
-        << " viewVisible " << frames().front()->view()->isVisible() << " geo "
-        << frames().front()->geometry().width() << "x" << frames().front()->geometry().height()
-        << " view " << frames().front()->view()->width() << "x" << frames().front()->view()->height()
-        << " valid " << frames().front()->view()->isValid();
+        << "creates " << events().creates;
 }
 
 void GuiTest::TearDown() {

@@ -46,6 +46,15 @@ TEST_F(IdleTest, TrueAsksForTheNextCallAtOnceFalseWaitsForAnEvent) {
     EXPECT_TRUE(std::all_of(events().idleCounts.begin(), events().idleCounts.end(),
                             [](long c) { return c == 0; }));
 
+    // A repaint is no such event. The one call allowed here is owed to the
+    // timer that ended the previous loop.
+    const int draws = events().draws;
+    activeView()->Invalidate();
+    events().idleCounts.clear();
+    runEventLoop(100);
+    EXPECT_GT(events().draws, draws);
+    EXPECT_LE(events().idleCounts.size(), 1u);
+
     // An event brings exactly the next round of calls.
     events().idleCounts.clear();
     frame->postCommand(kCmdPlain);

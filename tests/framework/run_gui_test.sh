@@ -14,7 +14,8 @@ if [ $# -lt 1 ]; then
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-gui-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
 mkdir -m 700 "$scratch/runtime" "$scratch/config"
 
 export XDG_RUNTIME_DIR="$scratch/runtime"
@@ -25,17 +26,28 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 unset QT_AUTO_SCREEN_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING || true
 
-# Inside the server: start openbox, wait until it manages the screen, run the
-# program, stop openbox.
+# Under LeakSanitizer: the third-party suppressions of the test suite.
+suppressions="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+if [ -f "$suppressions" ]; then
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
+fi
+
+# Inside the server: start openbox, wait until it manages the screen (xprop
+# shows its check window; without xprop a pause stands in), run the program,
+# stop openbox.
 inner='
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-tries=0
-while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "openbox did not start" >&2; break; fi
-    sleep 0.05
-done
+if command -v xprop >/dev/null 2>&1; then
+    tries=0
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then echo "openbox did not start" >&2; break; fi
+        sleep 0.05
+    done
+else
+    sleep 1
+fi
 status=0
 "$@" || status=$?
 kill $wm 2>/dev/null || true
@@ -43,7 +55,10 @@ wait $wm 2>/dev/null || true
 exit $status
 '
 
+# -a looks for a free display from -n upwards; starting at a number taken
+# from the process id keeps test programs started together apart.
 status=0
-xvfb-run -a -f "$scratch/Xauthority" -s "-screen 0 1280x1024x24 -noreset" \
+xvfb-run -a -n $((100 + $$ % 500)) -f "$scratch/Xauthority" \
+    -s "-screen 0 1280x1024x24 -noreset" \
     sh -c "$inner" run_gui_test "$@" || status=$?
 exit $status

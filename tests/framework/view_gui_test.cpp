@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
 #include "framework/standard_commands.h"
@@ -8,6 +12,19 @@ namespace velmora::fw::testing {
 namespace {
 
 using ViewTest = GuiTest;
+
+const QColor kBlue(0, 128, 255);  // what the test view paints
+const QColor kRed(255, 0, 0);
+
+void expectColor(const QImage& image, const QColor& expected) {
+    ASSERT_FALSE(image.isNull());
+    for (const QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)}) {
+        const QColor c = image.pixelColor(p);
+        EXPECT_EQ(expected.red(), c.red());
+        EXPECT_NEAR(expected.green(), c.green(), 1);
+        EXPECT_EQ(expected.blue(), c.blue());
+    }
+}
 
 TEST_F(ViewTest, HooksRunInTheirOrderOnceEach) {
     // The document was made before the main window was shown: the initial
@@ -20,8 +37,7 @@ TEST_F(ViewTest, HooksRunInTheirOrderOnceEach) {
     // A window opened later has its context at once.
     ASSERT_TRUE(frame->sendCommand(cmd::FileNew));
     ASSERT_TRUE(runEventLoopUntil([] { return events().initialUpdates == 2; }))
-        << events().creates << " " << events().initialUpdates << " " << frames().back()->view()->isValid()
-        << " " << frames().back()->view()->width() << "x" << frames().back()->view()->height();
+        << "creates " << events().creates;
     EXPECT_EQ(2, events().creates);
 
     frames().back()->close();
@@ -59,6 +75,14 @@ TEST_F(ViewTest, ResizedWindowSnapsBackToThePictureSize) {
 TEST_F(ViewTest, KeyDownForEveryPressIncludingRepeatsKeyUpOnce) {
     TestView* view = activeView();
     ASSERT_NE(nullptr, view);
+    // The active window's view has the keyboard.
+    EXPECT_EQ(view, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ((std::vector<int>{Qt::Key_Up}), events().keysDown);
+    EXPECT_EQ((std::vector<int>{Qt::Key_Up}), events().keysUp);
+    events().keysDown.clear();
+    events().keysUp.clear();
+
     struct Key {
         QEvent::Type type;
         bool autoRepeat;
@@ -76,6 +100,30 @@ TEST_F(ViewTest, KeyDownForEveryPressIncludingRepeatsKeyUpOnce) {
     EXPECT_EQ((std::vector<int>{Qt::Key_Left}), events().keysUp);
 }
 
+TEST_F(ViewTest, MouseDragReportsPressMovesWithAButtonAndRelease) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    struct Mouse {
+        QEvent::Type type;
+        QPoint pos;
+        Qt::MouseButton button;
+        Qt::MouseButtons buttons;
+    };
+    const Mouse sequence[] = {
+        {QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton},  // hovering: not a drag
+        {QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton},
+        {QEvent::MouseMove, {20, 15}, Qt::NoButton, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, {25, 18}, Qt::LeftButton, Qt::NoButton},
+    };
+    for (const Mouse& m : sequence) {
+        QMouseEvent event(m.type, QPointF(m.pos), view->mapToGlobal(QPointF(m.pos)), m.button,
+                          m.buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    EXPECT_EQ((std::vector<std::string>{"press 10,10 1", "move 20,15 1", "release 25,18 1"}),
+              events().drags);
+}
+
 TEST_F(ViewTest, InvalidatePaintsLaterAndTheLastFrameCanBeReadBack) {
     TestView* view = activeView();
     ASSERT_NE(nullptr, view);
@@ -89,12 +137,34 @@ TEST_F(ViewTest, InvalidatePaintsLaterAndTheLastFrameCanBeReadBack) {
     const QImage image = view->readLastFrame();
     EXPECT_EQ(before, events().draws) << "reading the frame must not repaint";
     ASSERT_EQ(view->framebufferSize(), image.size());
-    for (const QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)}) {
-        const QColor c = image.pixelColor(p);
-        EXPECT_EQ(0, c.red());
-        EXPECT_NEAR(128, c.green(), 1);
-        EXPECT_EQ(255, c.blue());
-    }
+    expectColor(image, kBlue);
+}
+
+// Drawing outside a paint goes to the back buffer; the window shows it only
+// after a swap, and paints that draw nothing keep what it shows.
+TEST_F(ViewTest, WindowShowsTheBackBufferOnlyAfterASwap) {
+    TestView* view = activeView();
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(runEventLoopUntil([] { return events().draws > 0; }));
+    view->drawNothing = true;
+
+    ASSERT_TRUE(view->glMakeCurrent());
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    view->glDoneCurrent();
+    view->Invalidate();
+    runEventLoop(30);
+    expectColor(view->readLastFrame(), kRed);
+    // grabFramebuffer paints (drawing nothing) and reads what the window shows.
+    expectColor(view->grabFramebuffer(), kBlue);
+
+    ASSERT_TRUE(view->glMakeCurrent());
+    view->glSwapBuffers();
+    view->glDoneCurrent();
+    runEventLoop(30);
+    expectColor(view->grabFramebuffer(), kRed);
+    expectColor(view->readLastFrame(), kRed);
 }
 
 }  // namespace
