@@ -12,9 +12,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OF
   -DVELMORA_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j2
 
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 for bench in "$build"/bench/velmora_bench_*; do
   echo "== $(basename "$bench")"
-  "$bench" "$@"
+  case "$bench" in
+    *viewer*) sh "$root/tests/framework/run_gui_test.sh" "$bench" "$@" ;;  # a private X server
+    *) "$bench" "$@" ;;
+  esac
 done
 
 echo "== peak memory: velmora-render --mesh 640 --cloud"
