@@ -2,9 +2,15 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
-#include <QSurfaceFormat>
 
 #include <cstdio>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
 
 #include "app/opengl_check.h"
 #include "app/velmora_app.h"
@@ -36,17 +42,17 @@ bool answeredFromCommandLine(const QStringList& arguments, int& status) {
     return false;
 }
 
-// The drawing is fixed-function OpenGL: ask for a compatibility context with
-// a depth buffer and no multisampling.
-void requestSurfaceFormat() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setOption(QSurfaceFormat::DeprecatedFunctions);
-    format.setDepthBufferSize(24);
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its OpenGL driver when the QApplication goes, before
+// LeakSanitizer looks for leaks at exit; the memory the driver keeps for the
+// life of the process would then show up as leaked, without a module name.
+// Marking the loaded drivers as never unloaded keeps that memory reachable.
+int keepDriverLoaded(dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
 }
+#endif
 
 }  // namespace
 
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (answeredFromCommandLine(arguments, status)) return status;
 
-    requestSurfaceFormat();
+    velmora::requestDrawingSurfaceFormat();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     if (const QString problem = velmora::openGlProblem(); !problem.isEmpty()) {
@@ -67,5 +73,9 @@ int main(int argc, char** argv) {
     }
     velmora::CVelmoraApp app;
     app.setCommandLine(arguments);
-    return app.run();
+    status = app.run();
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(keepDriverLoaded, nullptr);
+#endif
+    return status;
 }

@@ -6,6 +6,10 @@
 
 namespace velmora {
 
+// The drawing is fixed-function OpenGL: asks for a compatibility context
+// with a depth buffer and no multisampling. Before the QApplication exists.
+void requestDrawingSurfaceFormat();
+
 // Empty when OpenGL is usable; otherwise what is wrong, in a sentence.
 QString openGlProblem();
 

@@ -179,7 +179,11 @@ void CVelmoraView::OnUpdate(fw::View*, long hint) {
 void CVelmoraView::calculationStepAndProgress() {
     ViewGlContext context(*this);
     const ScanOutcome outcome = calculationStep(*this, context);
-    Invalidate();
+    // Paints draw nothing while the view calculates; only the step that ends
+    // the calculation needs one. (A repaint per step would cost a window
+    // composition and a buffer swap each time, and the steps would wait on
+    // them.)
+    if (!isCalculating) Invalidate();
     if (progressDue(*this)) showProgress(slicesRemaining(*this));
     CalculationProgress::reportStep(*this);
     if (!isCalculating) document()->SetTitle(document()->GetTitle());

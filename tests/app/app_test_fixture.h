@@ -1,0 +1,140 @@
+// Each test starts the viewer afresh: empty settings, the real application
+// object with scripted message boxes and file dialogs, its main frame on the
+// screen and the first window's view created and initially updated.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/qstring_printer.h"
+
+#include <QDialog>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/velmora_app.h"
+#include "app/velmora_doc.h"
+#include "app/velmora_view.h"
+#include "framework/child_frame.h"
+#include "framework/scripted_prompts.h"
+
+class QAction;
+class QWidget;
+
+namespace velmora::testing {
+
+// Runs the event loop (with its idle time) for ms.
+void runFor(int ms);
+// Runs the event loop until done() holds or timeoutMs has passed; done().
+bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Every caption a window takes while the log lives.
+class CaptionLog {
+public:
+    explicit CaptionLog(QWidget* window);
+    ~CaptionLog();
+    CaptionLog(const CaptionLog&) = delete;
+    CaptionLog& operator=(const CaptionLog&) = delete;
+
+    QStringList titles;
+
+private:
+    QMetaObject::Connection connection_;
+};
+
+// Counts the frames a view presents.
+class PaintCount {
+public:
+    explicit PaintCount(CVelmoraView* view);
+    ~PaintCount();
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+
+    int frames = 0;
+
+private:
+    QMetaObject::Connection connection_;
+};
+
+// The 45 lines of a parameter file of a default view, CR LF after each.
+std::string defaultParameterFile();
+// The same with the lines given (numbered from 1) replaced.
+std::string parameterFileWith(std::vector<std::pair<int, std::string>> replacements);
+std::string fileBytes(const QString& path);
+void writeFile(const QString& path, const std::string& bytes);
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Ends the application object and starts a new one on the same settings,
+    // with the command line given.
+    void restartApplication(const QStringList& arguments = {});
+    void stopApplication();
+
+    CVelmoraView* view() const;
+    CVelmoraDoc* document() const;
+    std::vector<fw::ChildFrame*> frames() const { return frame->childFrames(); }
+    fw::ChildFrame* activeChild() const { return frame->activeChildFrame(); }
+    QStringList captions() const;
+    QStringList menuTitles() const;
+
+    // The main frame's sendCommand: true when a handler ran.
+    bool command(int id) { return frame->sendCommand(id); }
+    fw::CommandState state(int id) const { return frame->commandState(id); }
+    // Sends command 1024 until the active view has ended its calculation.
+    void finishCalculation();
+    // A finished point cloud of the default parameters in the active view.
+    void showFinishedCloud();
+    // Asks the active view for a paint and waits for it.
+    void waitForPaint();
+
+    // The item of a command in the popups of the menu bar.
+    QAction* menuItem(int id) const;
+    // Opens every popup of the menu bar (so each item takes the state of its
+    // update handler) and gives the commands whose items show a check mark.
+    std::set<int> checkedItems() const;
+    QAction* toolButton(int id) const;
+
+    // Runs action on the first modal dialog of type Dialog to show, from the
+    // event loop of that dialog; arm it before the command that opens the
+    // dialog. A dialog still open 10 s after the action is rejected and the
+    // test fails.
+    template <typename Dialog>
+    void whenModal(std::function<void(Dialog&)> action) {
+        whenModalWidget([action](QWidget& widget) -> bool {
+            auto* dialog = dynamic_cast<Dialog*>(&widget);
+            if (!dialog) return false;
+            action(*dialog);
+            return true;
+        });
+    }
+
+    QString tempPath(const QString& name) const { return dir.filePath(name); }
+
+    std::unique_ptr<CVelmoraApp> app;
+    CMainFrame* frame = nullptr;
+    fw::ScriptedPrompts* prompts = nullptr;
+    QTemporaryDir dir;
+
+private:
+    void startApplication(const QStringList& arguments = {});
+    void whenModalWidget(std::function<bool(QWidget&)> action);
+};
+
+// Types text into a field as a user does: select all, then the keys.
+void typeInto(QWidget* field, const QString& text);
+// Clicks a dialog button with the mouse.
+void click(QWidget* button);
+
+}  // namespace velmora::testing

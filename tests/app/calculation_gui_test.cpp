@@ -1,0 +1,260 @@
+// The point-cloud calculation as the user drives it: started by a command,
+// stepped by the idle time, shown in the window's caption, aborted, switched
+// to the surface, paused by modal dialogs, and run in two windows at once.
+#include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/standard_commands.h"
+#include "tests/app/app_test_fixture.h"
+#include "ui/command_ids.h"
+#include "ui/coordinates_dialog.h"
+
+namespace velmora::testing {
+namespace {
+
+using CalculationTest = AppTest;
+
+TEST_F(CalculationTest, IdleTimeRunsTheWholeCalculationCountingDownInTheCaption) {
+    CaptionLog captions(activeChild());
+    // The slice reached at each caption: the surface a paint of the finished
+    // cloud draws moves it on, so it is read when the caption changes.
+    std::vector<int> slices;
+    std::vector<bool> abortButton;
+    QObject listening;
+    QObject::connect(activeChild(), &QWidget::windowTitleChanged, &listening,
+                     [&] { slices.push_back(view()->sliceIndex); });
+    QObject::connect(toolButton(cmd::kAbort), &QAction::enabledChanged, &listening,
+                     [&](bool enabled) { abortButton.push_back(enabled); });
+    ASSERT_FALSE(state(cmd::kAbort).enabled());
+
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    // The command only marks the start; the steps come from the idle time.
+    EXPECT_EQ(1, view()->isCalculating);
+    EXPECT_EQ(1, view()->restartPending);
+    EXPECT_EQ(1, anyViewCalculating);
+    EXPECT_TRUE(state(cmd::kAbort).enabled());
+
+    ASSERT_TRUE(runUntil([this] { return !view()->isCalculating; }));
+    EXPECT_EQ((QStringList{"calc: 70", "calc: 60", "calc: 50", "calc: 40", "calc: 30", "calc: 20",
+                           "calc: 10", "calc: 0", "Velmor1"}),
+              captions.titles);
+    // 41 steps of two slices: captions after steps 5, 10, ..., 40, the
+    // title again after step 41.
+    EXPECT_EQ((std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 82}), slices);
+    EXPECT_EQ(1476, view()->totalVertices);
+    ASSERT_NE(nullptr, view()->vertices);
+    EXPECT_EQ(1476u, view()->vertices->size());
+    EXPECT_EQ(0, anyViewCalculating);
+    EXPECT_FALSE(state(cmd::kAbort).enabled());
+    // The button followed: enabled while calculating, grayed afterwards.
+    ASSERT_TRUE(runUntil([&] { return !toolButton(cmd::kAbort)->isEnabled(); }));
+    EXPECT_EQ((std::vector<bool>{true, false}), abortButton);
+}
+
+TEST_F(CalculationTest, StepsAndCaptionsFollowTheMeshSize) {
+    struct Case {
+        int meshSize;
+        int steps;
+        QStringList captions;  // the title after the last step is Velmor1
+    };
+    const Case cases[] = {
+        // The last step scans slice 80 only.
+        {81, 41,
+         {"calc: 71", "calc: 61", "calc: 51", "calc: 41", "calc: 31", "calc: 21", "calc: 11",
+          "calc: 1", "Velmor1"}},
+        {20, 11, {"calc: 10", "calc: 0", "Velmor1"}},
+        // The first step ends the calculation; the caption never changes.
+        {1, 1, {}},
+        {0, 1, {}},
+        {-3, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meshSize);
+        view()->meshSize = c.meshSize;
+        CaptionLog captions(activeChild());
+        ASSERT_TRUE(command(cmd::kDrawQuaternion));
+        int steps = 0;
+        while (view()->isCalculating && steps < 1000) {
+            ASSERT_TRUE(command(cmd::kCalculationStep));
+            ++steps;
+        }
+        EXPECT_EQ(c.steps, steps);
+        EXPECT_EQ(c.captions, captions.titles);
+        EXPECT_EQ(QStringList{"Velmor1"}, this->captions());
+        if (c.meshSize <= 0) {
+            EXPECT_EQ(0, view()->totalVertices);
+        }
+        // The finished picture is drawn whatever the size.
+        waitForPaint();
+    }
+}
+
+// What the screen shows of the view.
+QImage onScreen(const QWidget& widget) {
+    const QPoint corner = widget.mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, corner.x(), corner.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(CalculationTest, TheWindowKeepsItsPictureUntilTheCalculationEnds) {
+    showFinishedCloud();
+    waitForPaint();
+    runFor(50);
+    const QImage cloud = onScreen(*view());
+    ASSERT_EQ(QSize(320, 240), cloud.size());
+    // The cloud is there to see: a good part of the picture is not black.
+    int lit = 0;
+    for (int y = 0; y < cloud.height(); ++y)
+        for (int x = 0; x < cloud.width(); ++x) lit += qGray(cloud.pixel(x, y)) > 16 ? 1 : 0;
+    ASSERT_GT(lit, 2000);
+
+    // A new calculation, turned by a key on the way: every paint request
+    // meanwhile leaves the window as it was.
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    ASSERT_TRUE(command(cmd::kCalculationStep));
+    QTest::keyClick(view(), Qt::Key_Right);
+    PaintCount paints(view());
+    view()->update();
+    ASSERT_TRUE(runUntil([&] { return paints.frames > 0; }));
+    runFor(50);
+    EXPECT_EQ(cloud, onScreen(*view()));
+
+    // The step that ends it shows the turned cloud.
+    finishCalculation();
+    ASSERT_TRUE(runUntil([&] { return onScreen(*view()) != cloud; }));
+}
+
+TEST_F(CalculationTest, AbortEndsTheCalculationAfterOneMoreStep) {
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    constexpr int kSteps = 20;
+    for (int step = 0; step < kSteps; ++step) ASSERT_TRUE(command(cmd::kCalculationStep));
+    const int pointsSoFar = view()->vertexCountRun;
+    ASSERT_GT(pointsSoFar, 0);
+
+    ASSERT_TRUE(command(cmd::kAbort));
+    EXPECT_EQ(1, view()->isCalculating);
+    ASSERT_TRUE(command(cmd::kCalculationStep));
+    EXPECT_EQ(0, view()->isCalculating);
+    EXPECT_EQ(2 * (kSteps + 1), view()->sliceIndex);
+    // The last step still scanned its two slices.
+    EXPECT_GT(view()->totalVertices, pointsSoFar);
+    EXPECT_EQ(static_cast<std::size_t>(view()->totalVertices), view()->vertices->size());
+    EXPECT_EQ(0, anyViewCalculating);
+    EXPECT_FALSE(state(cmd::kAbort).enabled());
+    EXPECT_EQ(QStringList{"Velmor1"}, captions());
+
+    // Steps after the end change nothing.
+    ASSERT_TRUE(command(cmd::kCalculationStep));
+    EXPECT_EQ(2 * (kSteps + 1), view()->sliceIndex);
+}
+
+TEST_F(CalculationTest, SurfacePlotDuringACalculationEndsItAtTheNextStep) {
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(command(cmd::kCalculationStep));
+    const int pointsSoFar = view()->vertexCountRun;
+
+    ASSERT_TRUE(command(cmd::kDrawSurfacePlot));
+    // The check marks move at once; Abort stays until the step.
+    EXPECT_TRUE(state(cmd::kDrawSurfacePlot).checked());
+    EXPECT_FALSE(state(cmd::kDrawQuaternion).checked());
+    EXPECT_TRUE(state(cmd::kAbort).enabled());
+    const std::set<int> checked = checkedItems();
+    EXPECT_TRUE(checked.count(cmd::kDrawSurfacePlot));
+    EXPECT_FALSE(checked.count(cmd::kDrawQuaternion));
+
+    ASSERT_TRUE(command(cmd::kCalculationStep));
+    EXPECT_EQ(0, view()->isCalculating);
+    EXPECT_EQ(pointsSoFar, view()->totalVertices);
+    EXPECT_EQ(0, view()->quaternionMode);
+    EXPECT_FALSE(state(cmd::kAbort).enabled());
+    EXPECT_EQ(0, anyViewCalculating);
+}
+
+TEST_F(CalculationTest, NoStepRunsWhileAModalDialogIsOpen) {
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    ASSERT_TRUE(runUntil([this] { return !view()->restartPending && view()->sliceIndex >= 10; }));
+
+    int sliceWhenOpened = -1;
+    int sliceBeforeClosing = -1;
+    whenModal<CCoordinatesDlg>([&](CCoordinatesDlg& dialog) {
+        sliceWhenOpened = view()->sliceIndex;
+        // Let the dialog's own event loop run for a while before Cancel.
+        QTimer::singleShot(300, &dialog, [&] {
+            sliceBeforeClosing = view()->sliceIndex;
+            click(dialog.control(fw::kIdCancel));
+        });
+    });
+    ASSERT_TRUE(command(cmd::kParametersDialog));
+    EXPECT_GE(sliceWhenOpened, 10);
+    EXPECT_EQ(sliceWhenOpened, sliceBeforeClosing);
+    EXPECT_EQ(1, view()->isCalculating);
+
+    // Once the dialog has closed, the calculation goes on.
+    ASSERT_TRUE(runUntil([this] { return !view()->isCalculating; }));
+    EXPECT_EQ(1476, view()->totalVertices);
+}
+
+TEST_F(CalculationTest, TwoWindowsOnOneDocumentHaveTheirOwnStateAndBothStep) {
+    CVelmoraView* first = view();
+    ASSERT_TRUE(command(cmd::kFormulaCube));
+    ASSERT_TRUE(command(fw::cmd::WindowNew));
+    ASSERT_EQ((QStringList{"Velmor1:1", "Velmor1:2"}), captions());
+    CVelmoraView* second = view();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->GetDocument(), second->GetDocument());
+    ASSERT_TRUE(runUntil([&] { return second->viewReady == 1; }));
+    EXPECT_EQ(2, first->formula);
+    EXPECT_EQ(1, second->formula);  // a new view starts from the defaults
+
+    // Both calculate; the hint of the active window's document reaches both.
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    frame->activateChildFrame(first->GetParentFrame());
+    ASSERT_EQ(first, view());
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    for (int step = 0; step < 3; ++step) ASSERT_TRUE(command(cmd::kCalculationStep));
+    EXPECT_EQ(6, first->sliceIndex);
+    EXPECT_EQ(6, second->sliceIndex);
+
+    // Each finds its own cloud.
+    finishCalculation();
+    EXPECT_EQ(0, second->isCalculating);
+    EXPECT_EQ(1476, second->totalVertices);
+    EXPECT_NE(1476, first->totalVertices);
+}
+
+TEST_F(CalculationTest, ClosingACalculatingWindowClearsTheFlagUnlessAnotherCalculates) {
+    struct Case {
+        const char* name;
+        bool otherCalculates;
+    };
+    for (const Case c : {Case{"alone", false}, Case{"another calculates", true}}) {
+        SCOPED_TRACE(c.name);
+        CVelmoraView* other = view();
+        ASSERT_TRUE(command(fw::cmd::FileNew));
+        ASSERT_TRUE(runUntil([this, other] { return view() != other && view()->viewReady; }));
+        if (c.otherCalculates) {
+            frame->activateChildFrame(other->GetParentFrame());
+            ASSERT_TRUE(command(cmd::kDrawQuaternion));
+            frame->activateChildFrame(frames().back());
+        }
+        ASSERT_TRUE(command(cmd::kDrawQuaternion));
+        ASSERT_TRUE(command(cmd::kCalculationStep));
+        ASSERT_EQ(1, anyViewCalculating);
+
+        frames().back()->close();
+        ASSERT_TRUE(runUntil([this] { return frames().size() == 1; }));
+        EXPECT_EQ(c.otherCalculates ? 1 : 0, anyViewCalculating);
+        finishCalculation();
+        EXPECT_EQ(0, anyViewCalculating);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
