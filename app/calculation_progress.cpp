@@ -15,6 +15,8 @@ namespace velmora {
 namespace {
 
 constexpr int kBarWidth = 120;
+constexpr qint64 kShowAfterMs = 300;      // shorter calculations show no bar
+constexpr qint64 kUpdateEveryMs = 250;
 
 double doneShare(const CVelmoraView& view) {
     if (view.gridN <= 0) return 1.0;
@@ -51,12 +53,15 @@ void CalculationProgress::reportStep(const CVelmoraView& view) {
 
 void CalculationProgress::show(const CVelmoraView* view) {
     if (!view || !view->isCalculating) {
-        setVisible(false);
+        if (isVisible()) setVisible(false);
         return;
     }
+    const qint64 elapsed = view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
+    if (elapsed < kShowAfterMs) return;
+    if (isVisible() && lastUpdate_.isValid() && lastUpdate_.elapsed() < kUpdateEveryMs) return;
+    lastUpdate_.start();
     const double share = doneShare(*view);
     bar_->setValue(static_cast<int>(share * 1000));
-    const qint64 elapsed = view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
     timeLeft_->setText(timeLeftText(elapsed, share));
     setVisible(true);
 }

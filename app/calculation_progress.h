@@ -3,6 +3,7 @@
 // caption. Shown only while the active window calculates.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -26,6 +27,10 @@ public:
 private:
     QProgressBar* bar_;
     QLabel* timeLeft_;
+    // Every change of the status bar costs a composition of the whole
+    // window (it holds OpenGL views): the bar changes a few times a second
+    // at most, and only for calculations that last long enough to watch.
+    QElapsedTimer lastUpdate_;
 };
 
 // "about 12 s left" from the time a calculation has run and the share of it

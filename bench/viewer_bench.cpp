@@ -68,6 +68,24 @@ void BM_DrawQuaternionToCloudPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawQuaternionToCloudPicture)->Unit(benchmark::kMillisecond);
 
+void BM_DrawQuaternionStepsOnly(benchmark::State& state) {
+    CVelmoraView& view = *activeView();
+    for (auto _ : state) {
+        theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+        runUntil([&view] { return view.isCalculating == 0; });
+    }
+}
+BENCHMARK(BM_DrawQuaternionStepsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StepsSentDirectly(benchmark::State& state) {
+    CVelmoraView& view = *activeView();
+    for (auto _ : state) {
+        theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+        while (view.isCalculating) theApp->mainFrame()->sendCommand(velmora::cmd::kCalculationStep);
+    }
+}
+BENCHMARK(BM_StepsSentDirectly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
