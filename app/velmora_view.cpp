@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/calculation_progress.h"
+#include "app/export_commands.h"
 #include "app/parameter_file_commands.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
@@ -91,6 +92,8 @@ void CVelmoraView::registerCommands() {
         {cmd::kSaveFrameBitmap, &CVelmoraView::OnSaveFrameBitmap},
         {cmd::kSaveParameterFile, &CVelmoraView::OnSaveParameterFile},
         {cmd::kLoadParameterFile, &CVelmoraView::OnLoadParameterFile},
+        {cmd::kExportPointCloud, &CVelmoraView::OnExportPointCloud},
+        {cmd::kExportSurfaceMesh, &CVelmoraView::OnExportSurfaceMesh},
     };
     addCommands(this, kCommands);
     addUpdateHandler(cmd::kJulia,
@@ -271,6 +274,10 @@ void CVelmoraView::OnSaveFrameBitmap() {
 }
 
 void CVelmoraView::OnSaveParameterFile() { saveParameterFileCommand(*this); }
+
+void CVelmoraView::OnExportPointCloud() { exportPointCloudCommand(*this); }
+
+void CVelmoraView::OnExportSurfaceMesh() { exportSurfaceMeshCommand(*this); }
 
 void CVelmoraView::OnLoadParameterFile() {
     if (loadParameterFileCommand(*this)) restart();

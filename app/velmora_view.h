@@ -65,6 +65,8 @@ private:
     void OnSaveFrameBitmap();
     void OnSaveParameterFile();
     void OnLoadParameterFile();
+    void OnExportPointCloud();
+    void OnExportSurfaceMesh();
 
     QElapsedTimer calculationClock_;
     QPoint dragFrom_;

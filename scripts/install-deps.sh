@@ -14,6 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   # peak-memory measurement in scripts/bench.sh
   time
+  # a real PLY reader for the export tests
+  python3-open3d
   # the German locale of the number-text tests
   locales
 )

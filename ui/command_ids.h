@@ -49,6 +49,9 @@ inline constexpr int kSize1024x768 = 32816;
 // framework's: framework/standard_commands.h)
 inline constexpr int kLoadParameterFile = 32799;
 inline constexpr int kSaveParameterFile = 32800;
+// Our extension: the active view's geometry as PLY files.
+inline constexpr int kExportPointCloud = 32830;
+inline constexpr int kExportSurfaceMesh = 32831;
 
 // Window
 inline constexpr int kSetWindowPosition = 32797;
