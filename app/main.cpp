@@ -5,15 +5,9 @@
 
 #include <cstdio>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-#endif
-
 #include "app/opengl_check.h"
 #include "app/velmora_app.h"
+#include "framework/gl_driver_pin.h"
 
 namespace {
 
@@ -42,17 +36,6 @@ bool answeredFromCommandLine(const QStringList& arguments, int& status) {
     return false;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa unloads its OpenGL driver when the QApplication goes, before
-// LeakSanitizer looks for leaks at exit; the memory the driver keeps for the
-// life of the process would then show up as leaked, without a module name.
-// Marking the loaded drivers as never unloaded keeps that memory reachable.
-int keepDriverLoaded(dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-#endif
 
 }  // namespace
 
@@ -74,8 +57,6 @@ int main(int argc, char** argv) {
     velmora::CVelmoraApp app;
     app.setCommandLine(arguments);
     status = app.run();
-#if defined(__SANITIZE_ADDRESS__)
-    dl_iterate_phdr(keepDriverLoaded, nullptr);
-#endif
+    velmora::fw::keepOpenGlDriversLoaded();
     return status;
 }
