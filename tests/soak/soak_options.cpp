@@ -1,0 +1,64 @@
+#include "soak_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+#include <random>
+
+namespace velmora::soak {
+
+std::optional<std::uint64_t> parseCount(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at, ++digits) {
+        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (digits == 0 || at != text.size()) return std::nullopt;
+    return value;
+}
+
+SoakOptions soakOptionsFromEnvironment(std::string& error) {
+    SoakOptions options;
+    if (const char* seed = std::getenv("VELMORA_SOAK_SEED"); seed && *seed) {
+        if (const auto value = parseCount(seed))
+            options.seed = *value;
+        else
+            error += "VELMORA_SOAK_SEED is not a whole number: \"" + std::string(seed) + "\"\n";
+    } else {
+        std::random_device device;
+        options.seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
+    if (const char* commands = std::getenv("VELMORA_SOAK_COMMANDS"); commands && *commands) {
+        const auto value = parseCount(commands);
+        if (value && *value <= 10'000'000)
+            options.commands = static_cast<int>(*value);
+        else
+            error +=
+                "VELMORA_SOAK_COMMANDS is not a usable count: \"" + std::string(commands) + "\"\n";
+    }
+    if (const char* skip = std::getenv("VELMORA_SOAK_SKIP"); skip && *skip) {
+        std::string list = skip;
+        std::size_t from = 0;
+        while (from <= list.size()) {
+            const std::size_t comma = std::min(list.find(',', from), list.size());
+            const auto id = parseCount(list.substr(from, comma - from));
+            if (!id || *id > 65535) {
+                error += "VELMORA_SOAK_SKIP is not a list of command numbers: \"" + list + "\"\n";
+                break;
+            }
+            options.skipped.push_back(static_cast<int>(*id));
+            from = comma + 1;
+        }
+    }
+    if (const char* trace = std::getenv("VELMORA_SOAK_TRACE"))
+        options.trace = *trace && std::string(trace) != "0";
+    return options;
+}
+
+}  // namespace velmora::soak
