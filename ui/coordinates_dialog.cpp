@@ -46,7 +46,7 @@ int largestUsableMeshSize() {
     int low = 0;
     int high = std::numeric_limits<int>::max();
     while (low < high) {  // the largest size that fits
-        const int middle = low + (high - low + 1) / 2;
+        const int middle = static_cast<int>(low + (static_cast<long long>(high) - low + 1) / 2);
         if (meshSizeFitsMemory(middle))
             low = middle;
         else

@@ -66,9 +66,9 @@ constexpr std::chrono::seconds kHangPatience{120};
 // Open windows the run keeps to; above it, windows are closed first.
 constexpr int kMaxWindows = 4;
 // Resident-set growth allowed between the end of the warm-up and the end of
-// the run. Pictures, meshes and point lists of up to five windows come and
-// go, and the allocators keep freed memory; a leak of every command's work
-// over thousands of commands still exceeds it.
+// the run. The pictures, meshes and point lists of up to five windows come
+// and go (the resident set moves by some 60 MiB with them); what a command
+// left behind every time would add up beyond it over thousands of commands.
 #ifdef VELMORA_SOAK_SANITIZED
 // The sanitizer's quarantine keeps up to 256 MiB of freed memory.
 constexpr long kAllowedGrowthKiB = 400 * 1024;
