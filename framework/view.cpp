@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -77,8 +78,13 @@ QImage View::readLastFrame() {
 }
 
 void View::fitFrame(QSize clientSize) {
+    fittedSize_ = clientSize;
     if (!frame_ || frame_->isMaximized() || frame_->isMinimized()) return;
     fitWindowToClient(*frame_, *this, clientSize);
+}
+
+QSize View::sizeHint() const {
+    return fittedSize_.isValid() ? fittedSize_ : QOpenGLWidget::sizeHint();
 }
 
 bool View::sendCommand(int id) const {
@@ -131,6 +137,15 @@ void View::resizeGL(int width, int height) {
     beginGlCallback();
     OnSize(width, height);
     endGlCallback();
+}
+
+void View::resizeEvent(QResizeEvent* event) {
+    QOpenGLWidget::resizeEvent(event);
+    // Qt leaves out resizeGL while the widget has no pixels (a child window
+    // shrunk to its title bar); OnSize hears of that size all the same,
+    // without the widget's framebuffer.
+    if (!event->size().isEmpty() || !created_ || destroyed_) return;
+    OnSize(event->size().width(), event->size().height());
 }
 
 void View::paintGL() {

@@ -60,8 +60,10 @@ public:
 
     // Resizes the child window so that the view's client area becomes
     // exactly clientSize logical pixels; a maximized or minimized child
-    // window is left as it is.
+    // window is left as it is. The size is also the view's size hint from
+    // then on, so that arranging the windows (Cascade) keeps it.
     void fitFrame(QSize clientSize);
+    QSize sizeHint() const override;
 
     // Commands go to the main frame, which routes them to the active view.
     bool sendCommand(int id) const;
@@ -87,6 +89,7 @@ protected:
     bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintGL() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -113,6 +116,7 @@ private:
     bool initialUpdatePending_ = false;
     bool inGlCallback_ = false;  // inside initializeGL, resizeGL or paintGL
     bool inDestroy_ = false;
+    QSize fittedSize_;  // the last client size asked of fitFrame
     BackBuffer backBuffer_;
     QMetaObject::Connection contextConnection_;
 };

@@ -1,6 +1,9 @@
 // The child window keeps the picture size; the arrow keys turn the picture.
 #include <QTest>
 
+#include <set>
+#include <utility>
+
 #include "framework/standard_commands.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
@@ -13,8 +16,10 @@ using WindowTest = AppTest;
 TEST_F(WindowTest, ResizedWindowSnapsBackToThePictureSize) {
     fw::ChildFrame* child = activeChild();
     const QSize outer = child->size();
-    for (const QSize size : {QSize(500, 420), QSize(200, 150)}) {
-        SCOPED_TRACE(size.width());
+    // The last size leaves the view no pixels at all, only the title bar.
+    const int titleBar = outer.height() - 240;
+    for (const QSize size : {QSize(500, 420), QSize(200, 150), QSize(200, titleBar)}) {
+        SCOPED_TRACE(size.height());
         child->resize(size);
         ASSERT_TRUE(runUntil([&] { return view()->size() == QSize(320, 240); }));
         EXPECT_EQ(outer, child->size());
@@ -38,6 +43,20 @@ TEST_F(WindowTest, TileFitsOnlyTheActiveWindowBackToItsPicture) {
     // The other window keeps the size the arrangement gave it.
     EXPECT_EQ(tiled, other->size());
     EXPECT_NE(QSize(320, 240), other->view()->size());
+}
+
+TEST_F(WindowTest, CascadeKeepsEveryWindowAtItsPicture) {
+    ASSERT_TRUE(command(cmd::kSize640x480));
+    ASSERT_TRUE(command(fw::cmd::WindowNew));
+    ASSERT_TRUE(runUntil([this] { return frames().size() == 2 && view()->viewReady; }));
+    ASSERT_TRUE(command(cmd::kSize256x256));
+
+    ASSERT_TRUE(command(fw::cmd::WindowCascade));
+    runFor(50);
+    std::set<std::pair<int, int>> sizes;
+    for (fw::ChildFrame* child : frames())
+        sizes.insert({child->view()->width(), child->view()->height()});
+    EXPECT_EQ((std::set<std::pair<int, int>>{{256, 256}, {640, 480}}), sizes);
 }
 
 TEST_F(WindowTest, XySizeCommandsGiveThatClientSizeAndCheckOnlyTheirItem) {
