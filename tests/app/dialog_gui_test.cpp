@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include <map>
+#include <string>
 
 #include "app/about_dialog.h"
+#include "fractal/geometry_memory.h"
 #include "framework/standard_commands.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
@@ -134,6 +136,10 @@ TEST_F(DialogTest, CoordinatesRefusesBadEntriesAndKeepsTheDialogOpen) {
         {"letter after the digits", {{1005, "12a"}}, "Please enter an integer.", 1005},
         {"minus zero", {{1001, "-0"}}, "Please enter a number.", 1001},
         {"empty", {{1002, ""}}, "Please enter a number.", 1002},
+        {"mesh size beyond memory", {{1000, "2000000000"}},
+         QString::fromStdString("Please enter a mesh size of at most " +
+                                std::to_string(largestUsableMeshSize()) + "."),
+         1000},
     };
     showFinishedCloud();
     for (const Case& c : cases) {
@@ -144,8 +150,16 @@ TEST_F(DialogTest, CoordinatesRefusesBadEntriesAndKeepsTheDialogOpen) {
         EXPECT_EQ(240, view()->imageHeight);
         EXPECT_EQ(15, view()->maxIterations);
         EXPECT_EQ(-0.83, view()->cr);
+        EXPECT_EQ(80, view()->meshSize);
         EXPECT_EQ(0, view()->isCalculating);
     }
+}
+
+TEST_F(DialogTest, LargestUsableMeshSizeIsTheLastThatFitsMemory) {
+    const int largest = largestUsableMeshSize();
+    EXPECT_GT(largest, 80);
+    EXPECT_TRUE(meshSizeFitsMemory(largest));
+    EXPECT_FALSE(meshSizeFitsMemory(largest + 1));
 }
 
 TEST_F(DialogTest, JuliaOpensTheCoordinatesAndCancelLeavesItOnWithoutRestart) {
