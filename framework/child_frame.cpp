@@ -1,6 +1,7 @@
 #include "framework/child_frame.h"
 
 #include <QCloseEvent>
+#include <QMetaObject>
 
 #include "framework/application.h"
 #include "framework/document.h"
@@ -47,6 +48,16 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
     detachView();
     if (Application* app = Application::instance())
         if (MainFrame* frame = app->mainFrame()) frame->childFramesChanged();
+}
+
+// A window restored from its icon may come back at its old size, so no
+// resize tells the view; it hears of its size all the same, as at every
+// change of the window's state.
+void ChildFrame::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
+    QMetaObject::invokeMethod(view_, [view = view_] { view->announceSize(); },
+                              Qt::QueuedConnection);
 }
 
 void ChildFrame::detachView() {

@@ -144,8 +144,7 @@ void View::resizeEvent(QResizeEvent* event) {
     // Qt leaves out resizeGL while the widget has no pixels (a child window
     // shrunk to its title bar); OnSize hears of that size all the same,
     // without the widget's framebuffer.
-    if (!event->size().isEmpty() || !created_ || destroyed_) return;
-    OnSize(event->size().width(), event->size().height());
+    if (event->size().isEmpty()) announceSize();
 }
 
 void View::paintGL() {
@@ -201,6 +200,10 @@ void View::runInitialUpdate() {
     if (!initialUpdatePending_ || destroyed_) return;
     initialUpdatePending_ = false;
     OnInitialUpdate();
+}
+
+void View::announceSize() {
+    if (created_ && !destroyed_) OnSize(width(), height());
 }
 
 void View::destroyView() {

@@ -106,6 +106,8 @@ private:
     void endGlCallback();
     void requestInitialUpdate();
     void runInitialUpdate();
+    // Runs OnSize for the present size, outside Qt's resizeGL.
+    void announceSize();
     // Runs OnDestroy once; the view draws nothing afterwards.
     void destroyView();
 

@@ -59,6 +59,16 @@ TEST_F(WindowTest, CascadeKeepsEveryWindowAtItsPicture) {
     EXPECT_EQ((std::set<std::pair<int, int>>{{256, 256}, {640, 480}}), sizes);
 }
 
+TEST_F(WindowTest, APictureSizeChosenWhileMinimizedIsTakenOnRestore) {
+    fw::ChildFrame* child = activeChild();
+    child->showMinimized();
+    runFor(50);
+    ASSERT_TRUE(command(cmd::kSize640x480));
+    child->showNormal();
+    EXPECT_TRUE(runUntil([&] { return view()->size() == QSize(640, 480); }))
+        << view()->width() << "x" << view()->height();
+}
+
 TEST_F(WindowTest, XySizeCommandsGiveThatClientSizeAndCheckOnlyTheirItem) {
     struct Case {
         int id;
