@@ -5,26 +5,8 @@
 
 #include <QApplication>
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
 #include "app/opengl_check.h"
-
-namespace {
-
-// Mesa unloads its OpenGL driver with the QApplication, before
-// LeakSanitizer looks for leaks at exit; the memory the driver keeps for the
-// life of the process would then show up as leaked, without a module name.
-// Marking the loaded drivers as never unloaded keeps that memory reachable.
-int keepDriverLoaded(dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-}  // namespace
+#include "framework/gl_driver_pin.h"
 
 int main(int argc, char** argv) {
     velmora::requestDrawingSurfaceFormat();
@@ -32,6 +14,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    dl_iterate_phdr(keepDriverLoaded, nullptr);
+    velmora::fw::keepOpenGlDriversLoaded();
     return status;
 }
