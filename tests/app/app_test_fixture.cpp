@@ -12,10 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <iterator>
-
 #include "framework/frame_tool_bar.h"
 #include "framework/menu_set.h"
+#include "tests/params/parameter_fixtures.h"
 #include "ui/command_ids.h"
 
 namespace velmora::testing {
@@ -25,17 +24,6 @@ namespace {
 // The settings store of the viewer: organisation and application name.
 const QString kSettingsOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
 const QString kSettingsApplication = QStringLiteral("Velmora");
-
-const char* const kDefaultLines[] = {
-    "15",        "222",       "222",        "222",        "111",       "111",      "111",
-    "0.600000",  "0.200000",  "0.300000",   "0.400000",   "0.300000",  "0.500000", "0.600000",
-    "0.800000",  "0.900000",  "0.600000",   "0.200000",   "0.300000",  "0.000000", "150.000000",
-    "150.000000", "1.000000", "1.000000",   "1.000000",   "0.000000",  "0.000000", "0.040000",
-    "0.033000",  "4.000000",  "0.010000",   "1",          "1",         "4",        "1",
-    "2.200000",  "1.200000",  "4",          "0",          "0",         "-0.830000", "0.100000",
-    "0.300000",  "0.000000",  "1",
-};
-static_assert(std::size(kDefaultLines) == 45);
 
 }  // namespace
 
@@ -66,11 +54,9 @@ PaintCount::~PaintCount() { QObject::disconnect(connection_); }
 std::string defaultParameterFile() { return parameterFileWith({}); }
 
 std::string parameterFileWith(std::vector<std::pair<int, std::string>> replacements) {
-    std::vector<std::string> lines(std::begin(kDefaultLines), std::end(kDefaultLines));
+    std::vector<std::string> lines = test::defaultLines();
     for (const auto& [line, text] : replacements) lines.at(static_cast<std::size_t>(line - 1)) = text;
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
+    return test::joinLines(lines);
 }
 
 std::string fileBytes(const QString& path) {
