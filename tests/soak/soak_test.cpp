@@ -267,6 +267,10 @@ private:
     Violation loadParameterFile();
     Violation saveBitmap();
     Violation openFile(bool recent);
+    // Sends the command with the file dialog it opens answered by path
+    // (nothing: Cancel); a violation when no file name was asked for.
+    Violation withSaveAnswer(int id, const QString& path);
+    Violation withOpenAnswer(int id, const std::optional<QString>& path);
 
     // Dialog answers: good values, or one bad value among them.
     DialogAnswer coordinatesAnswer();
@@ -825,10 +829,7 @@ Violation SoakRun::arrangeWindows(int id) {
 Violation SoakRun::saveParameterFile() {
     const QString path = files_.filePath(QStringLiteral("params%1.vlm").arg(++fileNumber_));
     note("Save Parameter File (32800) to " + text(path));
-    const std::size_t before = prompts_->saveRequests().size();
-    prompts_->answerSave(path);
-    frame().sendCommand(cmd::kSaveParameterFile);
-    if (prompts_->saveRequests().size() != before + 1) return "no file name was asked for";
+    if (Violation violation = withSaveAnswer(cmd::kSaveParameterFile, path)) return violation;
     if (!QFileInfo::exists(path)) return "no file was written";
     parameterFiles_.push_back(path);
     return std::nullopt;
@@ -839,20 +840,13 @@ Violation SoakRun::loadParameterFile() {
     const QPointer<CVelmoraView> view = activeView();
     note("Load Parameter File (32799) from " + text(path) +
          (view->isCalculating ? " while calculating" : ""));
-    const std::size_t before = prompts_->openRequests().size();
-    prompts_->answerOpen(path);
-    frame().sendCommand(cmd::kLoadParameterFile);
-    if (prompts_->openRequests().size() != before + 1) return "no file name was asked for";
-    return std::nullopt;
+    return withOpenAnswer(cmd::kLoadParameterFile, path);
 }
 
 Violation SoakRun::saveBitmap() {
     const QString path = files_.filePath(QStringLiteral("picture%1.bmp").arg(++fileNumber_));
     note("Save Bitmap As (57604) to " + text(path));
-    const std::size_t before = prompts_->saveRequests().size();
-    prompts_->answerSave(path);
-    frame().sendCommand(fw::cmd::FileSaveAs);
-    if (prompts_->saveRequests().size() != before + 1) return "no file name was asked for";
+    if (Violation violation = withSaveAnswer(fw::cmd::FileSaveAs, path)) return violation;
     bitmapFiles_.push_back(path);
     return std::nullopt;
 }
@@ -869,10 +863,7 @@ Violation SoakRun::openFile(bool recent) {
         if (!bitmapFiles_.empty() && random_.chance(80))
             path = bitmapFiles_[random_.below(bitmapFiles_.size())];
         note("Open (57601): " + (path ? text(*path) : std::string("Cancel")));
-        const std::size_t requests = prompts_->openRequests().size();
-        prompts_->answerOpen(path);
-        frame().sendCommand(fw::cmd::FileOpen);
-        if (prompts_->openRequests().size() != requests + 1) return "no file name was asked for";
+        if (Violation violation = withOpenAnswer(fw::cmd::FileOpen, path)) return violation;
     }
     if (windowCount() > before + 1) return "more than one window opened";
     if (windowCount() == before + 1) {
@@ -883,6 +874,22 @@ Violation SoakRun::openFile(bool recent) {
         if (!activeView() || !activeView()->viewReady)
             return "the new window never got its initial update";
     }
+    return std::nullopt;
+}
+
+Violation SoakRun::withSaveAnswer(int id, const QString& path) {
+    const std::size_t before = prompts_->saveRequests().size();
+    prompts_->answerSave(path);
+    frame().sendCommand(id);
+    if (prompts_->saveRequests().size() != before + 1) return "no file name was asked for";
+    return std::nullopt;
+}
+
+Violation SoakRun::withOpenAnswer(int id, const std::optional<QString>& path) {
+    const std::size_t before = prompts_->openRequests().size();
+    prompts_->answerOpen(path);
+    frame().sendCommand(id);
+    if (prompts_->openRequests().size() != before + 1) return "no file name was asked for";
     return std::nullopt;
 }
 
