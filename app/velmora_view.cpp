@@ -61,10 +61,7 @@ void tellUser(const QString& text) {
 
 }  // namespace
 
-CVelmoraView::CVelmoraView() {
-    setFocusPolicy(Qt::StrongFocus);
-    registerCommands();
-}
+CVelmoraView::CVelmoraView() { registerCommands(); }
 
 CVelmoraView::~CVelmoraView() = default;
 
