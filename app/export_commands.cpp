@@ -38,8 +38,8 @@ std::optional<QString> askPath(const CVelmoraView& view, const QString& suffix) 
     return prompts().saveFileName({QString(), kFilter, QStringLiteral("ply"), proposedName(view, suffix)});
 }
 
-void reportFailure(const std::optional<std::string>& error) {
-    if (error) prompts().messageBox(QString::fromStdString(*error));
+void reportFailure(const PlyFileResult& result) {
+    if (result.error) prompts().messageBox(QString::fromStdString(result.error->message()));
 }
 
 // Exports wait for a running calculation: its point list is being replaced,

@@ -1,8 +1,10 @@
 #include "app/parameter_file_commands.h"
 
-#include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <QFileInfo>
+#include <cerrno>
 
 #include "app/velmora_doc.h"
 #include "app/velmora_view.h"
@@ -36,11 +38,22 @@ QString proposedName(const CVelmoraView& view) {
     return base + QStringLiteral(".vlm");
 }
 
+// The open never waits: a FIFO is refused afterwards, when it is read.
 bool canOpenForReading(const QString& path) {
-    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
-    if (!file) return false;
-    std::fclose(file);
+    const int fd =
+        ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
+}
+
+// An open that failed gives "Error, Opening File:"; a device error while
+// writing the framework's message for its cause, naming the file.
+void tellSaveFailed(const QString& path, const FileError& error) {
+    if (error.stage == FileStage::open) return tellOpenFailed(path);
+    if (error.code == ENOSPC || error.code == EDQUOT)
+        return prompts().messageBox(QStringLiteral("Disk full while accessing %1.").arg(path));
+    prompts().messageBox(QString::fromStdString(error.message()));
 }
 
 }  // namespace
@@ -52,7 +65,7 @@ void saveParameterFileCommand(CVelmoraView& view) {
     if (!path) return;
     view.paramLine = path->toStdString();
     if (const auto error = saveParameterFile(view.paramLine, view)) {
-        tellOpenFailed(*path);
+        tellSaveFailed(*path, *error);
         return;
     }
     // A name of fewer than four characters keeps all of them.

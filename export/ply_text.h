@@ -1,29 +1,75 @@
 // The pieces every PLY file we write shares: the header lines, numbers in
-// the "C" locale and the colour rule's colour as three bytes.
+// the "C" locale and the colour rule's colour as three bytes. The text is
+// collected in a fixed buffer and handed on whenever it fills, so a file of
+// any size is written without holding it whole in memory.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/output_file.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
 
-// "ply", the ASCII format line and a comment naming what the file holds.
-void appendPlyPreamble(std::string& text, std::string_view comment);
+class PlyText {
+public:
+    using Sink = std::function<void(std::string_view)>;
 
-// "element NAME COUNT".
-void appendPlyElement(std::string& text, std::string_view name, std::size_t count);
+    explicit PlyText(Sink sink);
 
-// The nine vertex properties: float x y z nx ny nz, uchar red green blue.
-void appendVertexProperties(std::string& text);
+    // "ply", the ASCII format line and a comment naming what the file holds.
+    void preamble(std::string_view comment);
 
-void appendPlyEndHeader(std::string& text);
+    // "element NAME COUNT".
+    void element(std::string_view name, std::size_t count);
 
-// One vertex line: position, normal and the colour of the colour rule for
-// the three inputs, with the view's colour offsets and scales.
-void appendVertexLine(std::string& text, const float position[3], const float normal[3],
-                      const double colorInput[3], const ViewParameters& parameters);
+    // The nine vertex properties: float x y z nx ny nz, uchar red green blue.
+    void vertexProperties();
+
+    void endHeader();
+
+    // One vertex line: position, normal and the colour of the colour rule
+    // for the three inputs, with the view's colour offsets and scales.
+    void vertex(const float position[3], const float normal[3], const double colorInput[3],
+                const ViewParameters& parameters);
+
+    // "3 A B C".
+    void face(int a, int b, int c);
+
+    void append(std::string_view text);
+
+    // Hands on what is left in the buffer.
+    void finish();
+
+private:
+    void appendFloat(float value);
+    void appendInteger(long long value);
+    void handOnWhenFull();
+
+    Sink sink_;
+    std::string buffer_;
+};
+
+// Readers refuse "nan" and "inf": a vertex goes into a file only when its
+// position and normal are finite.
+bool isFiniteVertex(const float position[3], const float normal[3]);
+
+// The text for an in-memory PLY file.
+PlyText::Sink appendTo(std::string& text);
+
+struct PlyFileResult {
+    std::optional<FileError> error;
+    std::size_t verticesLeftOut = 0;  // not finite, so not in the file
+};
+
+// Writes the text produce() gives, streamed to path as common/output_file.h
+// describes. produce returns how many vertices it left out. Memory running
+// out while the text is made is reported as such, and nothing is replaced.
+PlyFileResult writePlyFile(const std::string& path,
+                           const std::function<std::size_t(PlyText&)>& produce);
 
 }  // namespace velmora

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "common/atomic_file.h"
-#include "export/ply_text.h"
-
 namespace velmora {
 
 namespace {
@@ -16,39 +13,67 @@ std::size_t exportedPointCount(const ViewState& view) {
     return total < view.vertices->size() ? total : view.vertices->size();
 }
 
-void appendPointLine(std::string& text, const Point3f& point, const ViewParameters& parameters) {
+// The unit direction from the origin, or 0 0 0 at the origin.
+void directionOf(const Point3f& point, float normal[3]) {
     const double x = point.x;
     const double y = point.y;
     const double z = point.z;
-    const float position[3] = {point.x, point.y, point.z};
     const double length = std::sqrt(x * x + y * y + z * z);
-    float normal[3] = {0.0f, 0.0f, 0.0f};
+    normal[0] = normal[1] = normal[2] = 0.0f;
     if (length > 0.0) {
         normal[0] = static_cast<float>(x / length);
         normal[1] = static_cast<float>(y / length);
         normal[2] = static_cast<float>(z / length);
     }
+}
+
+bool isFinitePoint(const Point3f& point) {
+    const float position[3] = {point.x, point.y, point.z};
+    float normal[3];
+    directionOf(point, normal);
+    return isFiniteVertex(position, normal);
+}
+
+void appendPointLine(PlyText& text, const Point3f& point, const ViewParameters& parameters) {
+    const double x = point.x;
+    const double y = point.y;
+    const double z = point.z;
+    const float position[3] = {point.x, point.y, point.z};
+    float normal[3];
+    directionOf(point, normal);
     // The cloud's colour: the squared coordinates, as the drawing forms them.
     const double colorInput[3] = {x * x, y * y, z * z};
-    appendVertexLine(text, position, normal, colorInput, parameters);
+    text.vertex(position, normal, colorInput, parameters);
+}
+
+// The whole file; returns how many points were left out.
+std::size_t producePointCloud(PlyText& text, const ViewState& view) {
+    const std::size_t count = exportedPointCount(view);
+    std::size_t finite = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        finite += isFinitePoint((*view.vertices)[index]) ? 1 : 0;
+    text.preamble("Velmora point cloud");
+    text.element("vertex", finite);
+    text.vertexProperties();
+    text.endHeader();
+    for (std::size_t index = 0; index < count; ++index)
+        if (isFinitePoint((*view.vertices)[index]))
+            appendPointLine(text, (*view.vertices)[index], view);
+    return count - finite;
 }
 
 }  // namespace
 
 std::string pointCloudPly(const ViewState& view) {
-    const std::size_t count = exportedPointCount(view);
-    std::string text;
-    appendPlyPreamble(text, "Velmora point cloud");
-    appendPlyElement(text, "vertex", count);
-    appendVertexProperties(text);
-    appendPlyEndHeader(text);
-    for (std::size_t index = 0; index < count; ++index)
-        appendPointLine(text, (*view.vertices)[index], view);
-    return text;
+    std::string result;
+    PlyText text(appendTo(result));
+    producePointCloud(text, view);
+    text.finish();
+    return result;
 }
 
-std::optional<std::string> writePointCloudPly(const std::string& path, const ViewState& view) {
-    return writeFileAtomically(path, pointCloudPly(view));
+PlyFileResult writePointCloudPly(const std::string& path, const ViewState& view) {
+    return writePlyFile(path, [&view](PlyText& text) { return producePointCloud(text, view); });
 }
 
 }  // namespace velmora

@@ -1,11 +1,13 @@
 // The point cloud of a view as an ASCII PLY file: one vertex per stored
 // point, in list order and with duplicates, each with its unit direction
-// from the origin as normal and the colour the cloud is drawn with.
+// from the origin as normal and the colour the cloud is drawn with. A point
+// with a coordinate that is not finite is left out.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "export/ply_text.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
@@ -14,8 +16,7 @@ namespace velmora {
 // without a point list).
 std::string pointCloudPly(const ViewState& view);
 
-// Writes pointCloudPly(view) to path atomically; an error message names the
-// file.
-std::optional<std::string> writePointCloudPly(const std::string& path, const ViewState& view);
+// Streams the same text to path.
+PlyFileResult writePointCloudPly(const std::string& path, const ViewState& view);
 
 }  // namespace velmora

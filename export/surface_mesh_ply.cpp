@@ -3,9 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/atomic_file.h"
-#include "common/c_locale_text.h"
-#include "export/ply_text.h"
 #include "export/surface_triangles.h"
 
 namespace velmora {
@@ -17,6 +14,11 @@ std::size_t nodeCount(const ViewState& view) {
     return (static_cast<std::size_t>(view.gridN) + 1) * (static_cast<std::size_t>(view.gridN2) + 1);
 }
 
+std::size_t arrayIndex(const ViewState& view, std::size_t node) {
+    const auto columns = static_cast<std::size_t>(view.gridN2) + 1;
+    return node / columns * static_cast<std::size_t>(view.nsq) + node % columns;
+}
+
 // The drawing's shade of a node: x² + y² + 10·z² + vshade, in double.
 double nodeShade(const ViewState& view, std::size_t idx) {
     const double x = view.vx[idx];
@@ -25,53 +27,80 @@ double nodeShade(const ViewState& view, std::size_t idx) {
     return x * x + y * y + 10.0 * (z * z) + static_cast<double>(view.vshade[idx]);
 }
 
-void appendNodeLine(std::string& text, const ViewState& view, std::size_t idx) {
+bool isFiniteNode(const ViewState& view, std::size_t idx) {
+    const float position[3] = {view.vx[idx], view.vy[idx], view.vz[idx]};
+    const float normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
+    return isFiniteVertex(position, normal);
+}
+
+void appendNodeLine(PlyText& text, const ViewState& view, std::size_t idx) {
     const float position[3] = {view.vx[idx], view.vy[idx], view.vz[idx]};
     const float normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
     const double shade = nodeShade(view, idx);
     const double colorInput[3] = {shade, shade, shade};
-    appendVertexLine(text, position, normal, colorInput, view);
+    text.vertex(position, normal, colorInput, view);
 }
 
-void appendNodes(std::string& text, const ViewState& view) {
-    const auto stride = static_cast<std::size_t>(view.nsq);
-    for (int i = 0; i <= view.gridN; ++i)
-        for (int j = 0; j <= view.gridN2; ++j)
-            appendNodeLine(text, view,
-                           static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j));
+// Each node's index in the file, or -1 for a node left out. Empty when every
+// node is finite: then the indices are the nodes' own.
+std::vector<int> fileIndices(const ViewState& view, std::size_t nodes) {
+    std::size_t node = 0;
+    while (node < nodes && isFiniteNode(view, arrayIndex(view, node))) ++node;
+    if (node == nodes) return {};
+    std::vector<int> indices(nodes);
+    int next = 0;
+    for (node = 0; node < nodes; ++node)
+        indices[node] = isFiniteNode(view, arrayIndex(view, node)) ? next++ : -1;
+    return indices;
 }
 
-void appendFaces(std::string& text, const std::vector<Triangle>& triangles) {
-    for (const Triangle& triangle : triangles) {
-        text += '3';
-        for (const int corner : triangle) {
-            text += ' ';
-            text += formatDecimal(corner);
-        }
-        text += '\n';
-    }
+// The triangles whose three corners are in the file, in file indices.
+void forEachKeptTriangle(const ViewState& view, const std::vector<int>& indices,
+                         const std::function<void(int, int, int)>& visit) {
+    forEachSurfaceTriangle(view.gridN, view.gridN2, [&](const Triangle& triangle) {
+        if (indices.empty()) return visit(triangle[0], triangle[1], triangle[2]);
+        const int a = indices[static_cast<std::size_t>(triangle[0])];
+        const int b = indices[static_cast<std::size_t>(triangle[1])];
+        const int c = indices[static_cast<std::size_t>(triangle[2])];
+        if (a >= 0 && b >= 0 && c >= 0) visit(a, b, c);
+    });
+}
+
+// The whole file; returns how many nodes were left out.
+std::size_t produceSurfaceMesh(PlyText& text, const ViewState& view) {
+    const std::size_t nodes = nodeCount(view);
+    const std::vector<int> indices = fileIndices(view, nodes);
+    std::size_t kept = nodes;
+    for (const int index : indices) kept -= index < 0 ? 1 : 0;
+    std::size_t faces = 0;
+    if (kept != 0) forEachKeptTriangle(view, indices, [&faces](int, int, int) { ++faces; });
+
+    text.preamble("Velmora surface mesh");
+    text.element("vertex", kept);
+    text.vertexProperties();
+    text.element("face", faces);
+    text.append("property list uchar int vertex_indices\n");
+    text.endHeader();
+    for (std::size_t node = 0; node < nodes; ++node)
+        if (indices.empty() || indices[node] >= 0)
+            appendNodeLine(text, view, arrayIndex(view, node));
+    if (kept != 0)
+        forEachKeptTriangle(view, indices, [&text](int a, int b, int c) { text.face(a, b, c); });
+    return nodes - kept;
 }
 
 }  // namespace
 
 std::string surfaceMeshPly(const ViewState& view) {
-    const std::size_t nodes = nodeCount(view);
-    const std::vector<Triangle> triangles =
-        nodes == 0 ? std::vector<Triangle>{} : surfaceTriangles(view.gridN, view.gridN2);
-    std::string text;
-    appendPlyPreamble(text, "Velmora surface mesh");
-    appendPlyElement(text, "vertex", nodes);
-    appendVertexProperties(text);
-    appendPlyElement(text, "face", triangles.size());
-    text += "property list uchar int vertex_indices\n";
-    appendPlyEndHeader(text);
-    if (nodes != 0) appendNodes(text, view);
-    appendFaces(text, triangles);
-    return text;
+    std::string result;
+    PlyText text(appendTo(result));
+    produceSurfaceMesh(text, view);
+    text.finish();
+    return result;
 }
 
-std::optional<std::string> writeSurfaceMeshPly(const std::string& path, const ViewState& view) {
-    return writeFileAtomically(path, surfaceMeshPly(view));
+PlyFileResult writeSurfaceMeshPly(const std::string& path, const ViewState& view) {
+    return writePlyFile(path, [&view](PlyText& text) { return produceSurfaceMesh(text, view); });
 }
 
 }  // namespace velmora

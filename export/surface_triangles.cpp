@@ -35,19 +35,25 @@ Triangle cornerIndices(const std::array<MeshNode, 3>& strip, int gridN2) {
 
 }  // namespace
 
-std::vector<Triangle> surfaceTriangles(int gridN, int gridN2) {
-    std::vector<Triangle> triangles;
+void forEachSurfaceTriangle(int gridN, int gridN2,
+                            const std::function<void(const Triangle&)>& visit) {
     for (int row = 1; row <= gridN; ++row) {
         bool first = true;
         Triangle previous{};
         // The strip's turn at its start draws one triangle twice.
         for (const auto& corners : stripTriangles(row, gridN2)) {
             const Triangle triangle = cornerIndices(corners, gridN2);
-            if (first || !sameCorners(triangle, previous)) triangles.push_back(triangle);
+            if (first || !sameCorners(triangle, previous)) visit(triangle);
             previous = triangle;
             first = false;
         }
     }
+}
+
+std::vector<Triangle> surfaceTriangles(int gridN, int gridN2) {
+    std::vector<Triangle> triangles;
+    forEachSurfaceTriangle(
+        gridN, gridN2, [&triangles](const Triangle& triangle) { triangles.push_back(triangle); });
     return triangles;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -17,5 +18,9 @@ using Triangle = std::array<int, 3>;
 
 // Every distinct triangle of the rows 1 to gridN, row by row in strip order.
 std::vector<Triangle> surfaceTriangles(int gridN, int gridN2);
+
+// The same triangles one at a time, without a list of them all.
+void forEachSurfaceTriangle(int gridN, int gridN2,
+                            const std::function<void(const Triangle&)>& visit);
 
 }  // namespace velmora

@@ -1,10 +1,12 @@
 #include "params/parameter_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "common/atomic_file.h"
+#include "common/input_file.h"
+#include "common/output_file.h"
 #include "params/parameter_reader.h"
 #include "params/text_lines.h"
 
@@ -25,29 +27,30 @@ std::string readFailure(const std::string& path, int error) {
 // is not read whole.
 FileStart readFileStart(const std::string& path, std::size_t limit) {
     FileStart result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.error = readFailure(path, errno);
+    const InputFile file = openRegularFile(path);
+    if (file.error) {
+        result.error = file.error;
         return result;
     }
     result.bytes.resize(limit);
     std::size_t got = 0;
-    errno = 0;
     while (got < limit) {
-        const std::size_t chunk = std::fread(result.bytes.data() + got, 1, limit - got, file);
-        if (chunk == 0) break;
-        got += chunk;
+        const ssize_t chunk = ::read(file.fd, result.bytes.data() + got, limit - got);
+        if (chunk < 0 && errno == EINTR) continue;
+        if (chunk < 0) result.error = readFailure(path, errno);
+        if (chunk <= 0) break;
+        got += static_cast<std::size_t>(chunk);
     }
     result.bytes.resize(got);
-    if (std::ferror(file)) result.error = readFailure(path, errno ? errno : EIO);
-    std::fclose(file);
+    ::close(file.fd);
     return result;
 }
 
 }  // namespace
 
-std::optional<std::string> saveParameterFile(const std::string& path, const ViewParameters& parameters) {
-    return writeFileAtomically(path, writeParameters(parameters));
+std::optional<FileError> saveParameterFile(const std::string& path,
+                                           const ViewParameters& parameters) {
+    return writeWholeFile(path, writeParameters(parameters));
 }
 
 std::optional<std::string> loadParameterFile(const std::string& path, ViewParameters& parameters) {

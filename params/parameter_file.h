@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/output_file.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
@@ -20,11 +21,13 @@ std::string writeParameters(const ViewParameters& parameters);
 // of fewer than 45 lines is refused: the error says so and no field changes.
 std::optional<std::string> readParameters(std::string_view bytes, ViewParameters& parameters);
 
-// Writes a parameter file atomically; an error message names the file.
-std::optional<std::string> saveParameterFile(const std::string& path,
-                                             const ViewParameters& parameters);
+// Writes a parameter file as common/output_file.h describes; the error tells
+// whether the open or the writing failed, and why.
+std::optional<FileError> saveParameterFile(const std::string& path,
+                                           const ViewParameters& parameters);
 
-// Loads a parameter file; on any error no field changes.
+// Loads a parameter file; on any error no field changes. Anything but a
+// regular file is refused before it is read.
 std::optional<std::string> loadParameterFile(const std::string& path, ViewParameters& parameters);
 
 }  // namespace velmora

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <new>
+#include <string_view>
 
-#include "common/atomic_file.h"
+#include "common/output_file.h"
 
 namespace velmora {
 
@@ -84,8 +84,8 @@ std::optional<std::uint64_t> bitmapPixelLength(const BitmapInfoHeader& h) {
     return length;
 }
 
-std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
-                                           std::span<const std::uint8_t> pixels) {
+std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
+                                             std::span<const std::uint8_t> pixels) {
     const std::uint64_t infoLength = bitmapInfoLength(header);
     const std::optional<std::uint64_t> pixelLength = bitmapPixelLength(header);
     if (infoLength != kBitmapInfoHeaderBytes || !pixelLength || *pixelLength > pixels.size())
@@ -94,27 +94,46 @@ std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
     if (fileSize > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
 
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(fileSize));
     bytes += "BM";
     putLittleEndian(bytes, fileSize, 4);
     putLittleEndian(bytes, 0, 2);
     putLittleEndian(bytes, 0, 2);
     putLittleEndian(bytes, kBitmapFileHeaderBytes + infoLength, 4);
     putInfoHeader(bytes, header);
-    bytes.append(reinterpret_cast<const char*>(pixels.data()),
-                 static_cast<std::size_t>(*pixelLength));
     return bytes;
 }
 
+namespace {
+
+// The pixel bytes the file holds; only for a header bitmapHeaderBytes took.
+std::span<const std::uint8_t> bitmapPixelPart(const BitmapInfoHeader& header,
+                                              std::span<const std::uint8_t> pixels) {
+    return pixels.first(static_cast<std::size_t>(bitmapPixelLength(header).value_or(0)));
+}
+
+}  // namespace
+
+std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
+                                           std::span<const std::uint8_t> pixels) {
+    std::optional<std::string> bytes = bitmapHeaderBytes(header, pixels);
+    if (!bytes) return std::nullopt;
+    const std::span<const std::uint8_t> part = bitmapPixelPart(header, pixels);
+    bytes->append(reinterpret_cast<const char*>(part.data()), part.size());
+    return bytes;
+}
+
+// The headers, then the pixels straight from the frame: no copy of the
+// picture is made.
 std::optional<std::string> storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
                                            std::span<const std::uint8_t> pixels) {
-    try {
-        const std::optional<std::string> bytes = bitmapFileBytes(header, pixels);
-        if (!bytes) return "Cannot write \"" + path + "\": the picture has no valid bitmap layout";
-        return writeFileAtomically(path, *bytes);
-    } catch (const std::bad_alloc&) {
-        return "Cannot write \"" + path + "\": out of memory";
-    }
+    const std::optional<std::string> headers = bitmapHeaderBytes(header, pixels);
+    if (!headers) return "Cannot write \"" + path + "\": the picture has no valid bitmap layout";
+    OutputFile file(path);
+    file.write(*headers);
+    const std::span<const std::uint8_t> part = bitmapPixelPart(header, pixels);
+    file.write(std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
+    if (const auto error = file.commit()) return error->message();
+    return std::nullopt;
 }
 
 int writeBitmapFile(const std::string& path, const BitmapInfoHeader& header,

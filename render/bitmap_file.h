@@ -64,8 +64,12 @@ std::optional<std::uint64_t> bitmapPixelLength(const BitmapInfoHeader& header);
 std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
                                            std::span<const std::uint8_t> pixels);
 
-// Writes the file atomically: a failed write leaves no partial file and an
-// older file as it was. Returns the reason, naming the file, on failure.
+// The file header and information header alone, under the same conditions.
+std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
+                                             std::span<const std::uint8_t> pixels);
+
+// Writes the file as common/output_file.h describes: a failed write leaves
+// no partial file and an older file as it was. Returns the reason, naming the file, on failure.
 std::optional<std::string> storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
                                            std::span<const std::uint8_t> pixels);
 

@@ -2,11 +2,14 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
-#include "common/atomic_file.h"
+#include "common/output_file.h"
 
 namespace velmora {
 
@@ -31,27 +34,48 @@ png_image imageOf(const FrameBitmap& frame) {
     return image;
 }
 
-// Encodes into memory; a negative stride tells libpng the bottom row comes
-// first.
-bool encode(const FrameBitmap& frame, void* memory, png_alloc_size_t& size) {
+// Encodes once, straight into the stream; a negative stride tells libpng
+// the bottom row comes first.
+bool encode(const FrameBitmap& frame, std::FILE* stream) {
     png_image image = imageOf(frame);
     const auto stride = static_cast<png_int_32>(bitmapRowBytes(frame.header.biWidth));
     const int done =
-        png_image_write_to_memory(&image, memory, &size, 0, frame.pixels.get(), -stride, nullptr);
+        png_image_write_to_stdio(&image, stream, 0, frame.pixels.get(), -stride, nullptr);
     png_image_free(&image);
-    return done != 0;
+    return done != 0 && std::fflush(stream) == 0;
+}
+
+// A stdio stream whose writes go to a function: libpng writes through it.
+template <typename Write>
+std::FILE* streamTo(Write& write) {
+    cookie_io_functions_t functions{};
+    functions.write = [](void* cookie, const char* bytes, std::size_t size) -> ssize_t {
+        return (*static_cast<Write*>(cookie))(std::string_view(bytes, size))
+                   ? static_cast<ssize_t>(size)
+                   : -1;
+    };
+    return ::fopencookie(&write, "w", functions);
+}
+
+template <typename Write>
+bool encodeTo(const FrameBitmap& frame, Write& write) {
+    std::FILE* stream = streamTo(write);
+    if (!stream) return false;
+    const bool done = encode(frame, stream);
+    return std::fclose(stream) == 0 && done;
 }
 
 }  // namespace
 
 std::optional<std::string> pngFileBytes(const FrameBitmap& frame) {
     if (!isBottomUpRgb24(frame)) return std::nullopt;
-    png_alloc_size_t size = 0;
-    if (!encode(frame, nullptr, size)) return std::nullopt;
     try {
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (!encode(frame, bytes.data(), size)) return std::nullopt;
-        bytes.resize(static_cast<std::size_t>(size));
+        std::string bytes;
+        auto append = [&bytes](std::string_view more) {
+            bytes += more;
+            return true;
+        };
+        if (!encodeTo(frame, append)) return std::nullopt;
         return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -59,9 +83,18 @@ std::optional<std::string> pngFileBytes(const FrameBitmap& frame) {
 }
 
 std::optional<std::string> writePngFile(const std::string& path, const FrameBitmap& frame) {
-    const std::optional<std::string> bytes = pngFileBytes(frame);
-    if (!bytes) return "Cannot write \"" + path + "\": the picture cannot be encoded as PNG";
-    return writeFileAtomically(path, *bytes);
+    if (!isBottomUpRgb24(frame))
+        return "Cannot write \"" + path + "\": the picture cannot be encoded as PNG";
+    OutputFile file(path);
+    auto write = [&file](std::string_view bytes) {
+        file.write(bytes);
+        return !file.failure();
+    };
+    if (!file.failure() && !encodeTo(frame, write) && !file.failure()) {
+        file.fail(ENOMEM);  // libpng fails only for want of memory here
+    }
+    if (const auto error = file.commit()) return error->message();
+    return std::nullopt;
 }
 
 }  // namespace velmora

@@ -13,7 +13,8 @@ namespace velmora {
 // not of that kind, or libpng fails.
 std::optional<std::string> pngFileBytes(const FrameBitmap& frame);
 
-// Writes the PNG file atomically. Returns the reason, naming the file, on
+// Encodes the PNG file once, streamed to path as common/output_file.h
+// describes. Returns the reason, naming the file, on
 // failure.
 std::optional<std::string> writePngFile(const std::string& path, const FrameBitmap& frame);
 

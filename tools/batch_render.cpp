@@ -1,5 +1,6 @@
 #include "tools/batch_render.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "export/point_cloud_ply.h"
@@ -11,6 +12,7 @@
 #include "render/headless_context.h"
 #include "render/picture_renderer.h"
 #include "render/view_graphics.h"
+#include "tools/command_line.h"
 
 namespace velmora {
 
@@ -85,16 +87,26 @@ Error runCalculation(ViewState& view, GlContext& context, ProgressBar& progress)
     return std::nullopt;
 }
 
+// A written PLY file's error, and on stderr how many vertices it left out.
+Error plyOutcome(const std::string& path, const PlyFileResult& result) {
+    if (result.error) return result.error->message();
+    if (result.verticesLeftOut != 0)
+        std::fprintf(stderr,
+                     "%s: left %zu vertices whose coordinates are not finite out of \"%s\"\n",
+                     std::string(kProgramName).c_str(), result.verticesLeftOut, path.c_str());
+    return std::nullopt;
+}
+
 // The cloud "Draw3D Quaternion" computes from the view's parameters: the
 // view's own in point-cloud mode, else that of a second view.
 Error writeCloud(const std::string& path, const ViewState& view, GlContext& context,
                  ProgressBar& progress) {
-    if (view.quaternionMode) return writePointCloudPly(path, view);
+    if (view.quaternionMode) return plyOutcome(path, writePointCloudPly(path, view));
     ViewState cloudView;
     static_cast<ViewParameters&>(cloudView) = view;
     startQuaternionCalculation(cloudView);
     if (Error error = runCalculation(cloudView, context, progress)) return error;
-    return writePointCloudPly(path, cloudView);
+    return plyOutcome(path, writePointCloudPly(path, cloudView));
 }
 
 // The mesh of the picture; in point-cloud mode it is generated as the
@@ -102,7 +114,7 @@ Error writeCloud(const std::string& path, const ViewState& view, GlContext& cont
 Error writeSurface(const std::string& path, ViewState& view) {
     if (view.quaternionMode)
         if (Error error = geometryError(generateSurface(view), view)) return error;
-    return writeSurfaceMeshPly(path, view);
+    return plyOutcome(path, writeSurfaceMeshPly(path, view));
 }
 
 }  // namespace
@@ -117,7 +129,8 @@ std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& pr
     if (options.parameterFile)
         if (Error error = loadParameterFile(*options.parameterFile, view)) return error;
     if (options.writeParamsFile)
-        if (Error error = saveParameterFile(*options.writeParamsFile, view)) return error;
+        if (const auto error = saveParameterFile(*options.writeParamsFile, view))
+            return error->message();
     if (Error error = startPicture(view, options)) return error;
     if (Error error = runCalculation(view, context, progress)) return error;
     if (options.cloudFile)

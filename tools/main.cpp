@@ -1,5 +1,6 @@
 // velmora-render: the batch renderer and exporter.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,20 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
     velmora::ProgressBar progress(stderr, velmora::progressWanted(parsed.options.quiet));
-    if (const auto error = velmora::runBatch(parsed.options, progress)) {
-        printError(*error);
+    // Ctrl-C and SIGTERM keep their default action: the program ends at once
+    // with the status a shell expects, and a file being written vanishes
+    // with it (common/output_file.h).
+    try {
+        if (const auto error = velmora::runBatch(parsed.options, progress)) {
+            progress.finish();
+            printError(*error);
+            return kExitFileError;
+        }
+    } catch (const std::bad_alloc&) {
+        progress.finish();
+        printError(
+            "out of memory: this computer cannot give the program what it needs; "
+            "please try a smaller mesh or picture size");
         return kExitFileError;
     }
     return kExitSuccess;

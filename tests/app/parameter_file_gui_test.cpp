@@ -1,9 +1,11 @@
 // "Save Parameter File" and "Load Parameter File" through the menu commands,
 // with the file dialogs answered by the test.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -68,6 +70,40 @@ TEST_F(ParameterFileTest, SaveIntoAMissingFolderTellsTheUserAndKeepsTheTitle) {
     ASSERT_TRUE(command(cmd::kSaveParameterFile));
     ASSERT_EQ(1u, prompts->messages().size());
     EXPECT_EQ("Error, Opening File:" + path, prompts->messages().front().text);
+    EXPECT_EQ("Velmor1", document()->GetTitle());
+}
+
+// A read-only file fails at its open, as the file dialog's user expects; a
+// full disk fails while writing, with its cause. Either way the older file
+// stays whole and the title does not change.
+std::string bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST_F(ParameterFileTest, FailedSavesKeepTheOlderFile) {
+    const QString readOnly = tempPath("readonly.vlm");
+    writeFile(readOnly, "older");
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    prompts->answerSave(readOnly);
+    ASSERT_TRUE(command(cmd::kSaveParameterFile));
+    ASSERT_EQ(1u, prompts->messages().size());
+    EXPECT_EQ("Error, Opening File:" + readOnly, prompts->messages().back().text);
+    EXPECT_EQ("older", bytesOf(readOnly));
+
+    const QString small = tempPath("small");
+    QDir().mkpath(small);
+    if (::mount("velmora-test", small.toLocal8Bit().constData(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs";
+    const QString full = small + "/pic.vlm";
+    writeFile(full, "older");
+    writeFile(small + "/filler", std::string(4096, 'x'));
+    prompts->answerSave(full);
+    ASSERT_TRUE(command(cmd::kSaveParameterFile));
+    EXPECT_EQ("older", bytesOf(full));
+    ::umount(small.toLocal8Bit().constData());
+    ASSERT_EQ(2u, prompts->messages().size());
+    EXPECT_EQ("Disk full while accessing " + full + ".", prompts->messages().back().text);
     EXPECT_EQ("Velmor1", document()->GetTitle());
 }
 
@@ -205,6 +241,7 @@ TEST_F(ParameterFileTest, AFileThatCannotBeLoadedChangesNothing) {
         const char* name;
         std::optional<std::string> bytes;  // none: no file at all
         bool openMessage;   // "Error, Opening File:" and the path
+        bool fifo = false;  // a FIFO with no writer: the load must not wait
     };
     // The first 31 lines of a file that would change fields.
     const std::string full = parameterFileWith({{1, "99"}, {32, "3"}});
@@ -215,12 +252,16 @@ TEST_F(ParameterFileTest, AFileThatCannotBeLoadedChangesNothing) {
         {"missing file", std::nullopt, true},
         {"31 lines", shortFile, false},
         {"empty file", "", false},
+        {"fifo", std::nullopt, false, true},
     };
     ASSERT_TRUE(command(cmd::kSurfaceType2));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = tempPath(QString::fromUtf8(c.name) + ".vlm");
         if (c.bytes) writeFile(path, *c.bytes);
+        if (c.fifo) {
+            ASSERT_EQ(0, ::mkfifo(path.toLocal8Bit().constData(), 0600));
+        }
         const std::size_t messagesBefore = prompts->messages().size();
         prompts->answerOpen(path);
         ASSERT_TRUE(command(cmd::kLoadParameterFile));

@@ -127,9 +127,9 @@ TEST(PointCloudPly, WriteFailureNamesTheFile) {
     ViewState view;
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "cloud.ply").string();
-    const auto error = writePointCloudPly(path, view);
+    const auto error = writePointCloudPly(path, view).error;
     ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find(path), std::string::npos) << *error;
+    EXPECT_NE(error->message().find(path), std::string::npos) << error->message();
 }
 
 }  // namespace

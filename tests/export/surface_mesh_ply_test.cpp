@@ -112,9 +112,9 @@ TEST(SurfaceMeshPly, WriteFailureNamesTheFile) {
     ViewState view;
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "mesh.ply").string();
-    const auto error = writeSurfaceMeshPly(path, view);
+    const auto error = writeSurfaceMeshPly(path, view).error;
     ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find(path), std::string::npos) << *error;
+    EXPECT_NE(error->message().find(path), std::string::npos) << error->message();
 }
 
 }  // namespace

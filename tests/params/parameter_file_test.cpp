@@ -76,6 +76,13 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
+// The message of a failed save, or nothing.
+std::optional<std::string> saveMessage(const std::string& path, const ViewParameters& parameters) {
+    const std::optional<FileError> error = saveParameterFile(path, parameters);
+    if (!error) return std::nullopt;
+    return error->message();
+}
+
 TEST_F(ParameterFile, SavesTheLinesAndLoadsThemBack) {
     const std::string path = pathOf("pic.vlm");
     make("pic.vlm", "an older file that is longer than the new one will be\r\n");
@@ -92,12 +99,13 @@ TEST_F(ParameterFile, SavesTheLinesAndLoadsThemBack) {
 TEST_F(ParameterFile, FailedSavesReportTheFileAndKeepTheOldOne) {
     const std::string missingFolder = pathOf("missing/pic.vlm");
     EXPECT_EQ("Cannot write \"" + missingFolder + "\": No such file or directory",
-              saveParameterFile(missingFolder, ViewParameters{}));
+              saveMessage(missingFolder, ViewParameters{}));
 
     const std::string old = make("pic.vlm", "old\r\n");
     {
         FileSizeLimit limit(100);
-        EXPECT_EQ("Cannot write \"" + old + "\": File too large", saveParameterFile(old, ViewParameters{}));
+        EXPECT_EQ("Cannot write \"" + old + "\": File too large",
+                  saveMessage(old, ViewParameters{}));
     }
     EXPECT_EQ("old\r\n", contents(old));
     EXPECT_EQ(std::vector<std::string>{"pic.vlm"}, folderEntries());

@@ -2,6 +2,7 @@
 // judged by its exit status, its messages and the bytes it writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +70,9 @@ class RenderCliErrors : public RenderCli, public ::testing::WithParamInterface<E
 TEST_P(RenderCliErrors, ExitsWithStatusAndMessage) {
     writeFile("short.vlm", "15\r\n222\r\n");
     writeFile("blocker", "a file, not a folder");
+    ASSERT_EQ(0, ::mkfifo((folder_ / "pipe.vlm").c_str(), 0600));
+    writeFile("readonly.vlm", "kept");
+    fs::permissions(folder_ / "readonly.vlm", fs::perms::owner_read | fs::perms::group_read);
     const ErrorCase& error = GetParam();
     const ProcessResult result = run(error.arguments);
     EXPECT_EQ(result.exitCode, error.exitCode);
@@ -117,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
               "only one parameter file can be given, not both 'a.vlm' and 'b.vlm'"),
         fileError("MissingParameterFile", {"missing.vlm", "--cloud", "out.ply"}, "missing.vlm"),
         fileError("ShortParameterFile", {"short.vlm", "--cloud", "out.ply"}, "short.vlm"),
+        fileError("ParameterFileIsAFifo", {"pipe.vlm", "--cloud", "out.ply"}, "pipe.vlm"),
+        fileError("ParameterFileIsADevice", {"/dev/zero", "--cloud", "out.ply"}, "/dev/zero"),
+        fileError("ParameterFileIsAFolder", {".", "--cloud", "out.ply"}, "."),
+        fileError("ParamsReadOnly", {"--write-params", "readonly.vlm", "--cloud", "out.ply"},
+                  "readonly.vlm"),
         fileError("CloudUnwritable", {"--cloud", "blocker/out.ply"}, "blocker/out.ply"),
         fileError("SurfaceUnwritable", {"--mesh", "4", "--surface", "none/out.ply"},
                   "none/out.ply"),
@@ -180,6 +189,18 @@ TEST_F(RenderCli, DefaultCloudHas1476Points) {
     EXPECT_EQ(fileLines[1], "format ascii 1.0");
     EXPECT_EQ(fileLines[3], "element vertex 1476");
     EXPECT_EQ(fileLines.size() - headerEnd(fileLines), 1476u);
+}
+
+// Standard output takes the file as it is; nothing replaces it.
+TEST_F(RenderCli, CloudToStandardOutput) {
+    const ProcessResult result = run({"--cloud", "/dev/stdout"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(run({"--cloud", "out.ply"}).exitCode, 0);
+    EXPECT_EQ(result.out, readFile("out.ply"));
+    EXPECT_EQ(run({"--cloud", "/dev/null"}).exitCode, 0);
+    struct stat status {};
+    ASSERT_EQ(0, ::stat("/dev/null", &status));
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 TEST_F(RenderCli, CloudModeComputesTheSameCloudAsTheSecondView) {
