@@ -57,17 +57,30 @@ Error writeOutputPicture(const std::string& path, ViewState& view, GlContext& co
     return writePicture(path, *picture.frame);
 }
 
+// Only the picture and the surface mesh show a surface; the cloud and the
+// parameter file never need one, so without those outputs no height map is
+// built at all.
+bool surfaceNeeded(const BatchOptions& options) {
+    return options.outputFile.has_value() || options.surfaceFile.has_value();
+}
+
 // "Load Parameter File" and the restart it runs, or the mode command asked for.
 Error startPicture(ViewState& view, const BatchOptions& options) {
+    const bool surface = surfaceNeeded(options);
     switch (options.mode) {
         case PictureMode::cloud:
             startQuaternionCalculation(view);
             return std::nullopt;
         case PictureMode::surface:
-            return geometryError(startSurfacePlot(view), view);
+            if (surface) return geometryError(startSurfacePlot(view), view);
+            // The mode "Draw 3D Surface Plot" chooses, without its mesh.
+            view.surfacePlotMode = 1;
+            view.quaternionMode = 0;
+            return std::nullopt;
         case PictureMode::asLoaded:
             break;
     }
+    if (!surface && !view.quaternionMode) return std::nullopt;
     return geometryError(restartPicture(view), view);
 }
 
@@ -125,7 +138,8 @@ std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& pr
     GlContext& context = *graphics.context;
     ViewState view;
     applySizes(view, options);
-    if (Error error = createView(view, context)) return error;
+    if (surfaceNeeded(options))
+        if (Error error = createView(view, context)) return error;
     if (options.parameterFile)
         if (Error error = loadParameterFile(*options.parameterFile, view)) return error;
     if (options.writeParamsFile)

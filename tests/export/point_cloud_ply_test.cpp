@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -121,6 +125,48 @@ TEST(PointCloudPly, PrintedCoordinatesReadBackToTheSameFloats) {
         EXPECT_EQ(std::strtof(y.c_str(), nullptr), points[k].y) << body[k];
         EXPECT_EQ(std::strtof(z.c_str(), nullptr), points[k].z) << body[k];
     }
+}
+
+TEST(PointCloudPly, PointsThatAreNotFiniteAreLeftOut) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    ViewState view;
+    setPoints(view, {{kNaN, 0, 0}, {2, 0, 3}, {0, kInf, 0}, {0, 0, -kInf}}, 4);
+    const testing::PlyText ply = splitPly(pointCloudPly(view));
+    EXPECT_EQ(ply.header.at(3), "element vertex 1");
+    ASSERT_EQ(ply.body.size(), 1u);
+    EXPECT_TRUE(ply.body[0].starts_with("2 0 3 0.554700196 0 0.832050323 ")) << ply.body[0];
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "nan-cloud.ply").string();
+    const PlyFileResult result = writePointCloudPly(path, view);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(3u, result.verticesLeftOut);
+    std::filesystem::remove(path);
+}
+
+// The numbers are written with to_chars; they must be printf's "%.9g",
+// digit for digit, for floats of every magnitude.
+TEST(PointCloudPly, CoordinatesAreWrittenAsPrintfWritesThem) {
+    std::string text;
+    PlyText ply(appendTo(text));
+    const ViewParameters parameters;
+    const double color[3] = {0, 0, 0};
+    std::size_t checked = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+        float value;
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        std::memcpy(&value, &pattern, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const float position[3] = {value, -value, 0.0f};
+        ply.vertex(position, position, color, parameters);
+        ply.finish();
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.9g %.9g 0 ", static_cast<double>(value),
+                      static_cast<double>(-value));
+        ASSERT_TRUE(text.starts_with(expected)) << expected << " | " << text;
+        text.clear();
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000000u);
 }
 
 TEST(PointCloudPly, WriteFailureNamesTheFile) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,25 @@ TEST(SurfaceMeshPly, FacesAreTheDrawnTrianglesOfTheTwoStrips) {
     const std::vector<std::string> faces(body.begin() + 9, body.end());
     const std::vector<std::string> expected = {"3 0 4 1", "3 4 5 1", "3 3 7 4", "3 7 8 4"};
     EXPECT_EQ(faces, expected);
+}
+
+// Readers refuse "nan": node 0 is left out with its triangle, and the other
+// triangles count the nodes that remain.
+TEST(SurfaceMeshPly, NodesThatAreNotFiniteAreLeftOut) {
+    ViewState view;
+    makeTwoByTwoMesh(view);
+    view.vx[0] = std::numeric_limits<float>::quiet_NaN();
+    const testing::PlyText ply = splitPly(surfaceMeshPly(view));
+    EXPECT_EQ(ply.header.at(3), "element vertex 8");
+    EXPECT_NE(std::find(ply.header.begin(), ply.header.end(), "element face 3"), ply.header.end());
+    ASSERT_EQ(ply.body.size(), 8u + 3u);
+    EXPECT_EQ(ply.body[0], "0 1 0 0 0 1 178 178 178");
+    const std::vector<std::string> faces(ply.body.begin() + 8, ply.body.end());
+    const std::vector<std::string> expected = {"3 3 4 0", "3 2 6 3", "3 6 7 3"};
+    EXPECT_EQ(faces, expected);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "nan-mesh.ply").string();
+    EXPECT_EQ(1u, writeSurfaceMeshPly(path, view).verticesLeftOut);
+    std::filesystem::remove(path);
 }
 
 TEST(SurfaceMeshPly, UsesTheViewsColourOffsetsAndScales) {
