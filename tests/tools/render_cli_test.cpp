@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -138,6 +139,44 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.starts_with("velmora-render: Mesh size 1000000 needs")) << result.err;
     EXPECT_TRUE(result.err.ends_with(kUsageHint)) << result.err;
+}
+
+// Runs velmora-render with its address space held to kibibytes.
+ProcessResult runWithMemoryLimit(const fs::path& folder, long kibibytes,
+                                 const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {
+        "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
+        VELMORA_RENDER_BINARY};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return testing::runProcess("/bin/sh", shell, folder.string());
+}
+
+// Under a memory limit the messages agree with themselves, and nothing ends
+// in an uncaught std::bad_alloc; a large surface is streamed to its file.
+TEST_F(RenderCli, MemoryLimitsAreTakenIntoAccount) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limits allow";
+#else
+    const ProcessResult tight =
+        runWithMemoryLimit(folder_, 60000, {"--mesh", "1000", "--surface", "s.ply"});
+    EXPECT_EQ(tight.exitCode, 1) << tight.err;
+    int mesh = 0;
+    double needed = 0, available = 0;
+    ASSERT_EQ(
+        3, std::sscanf(
+               tight.err.c_str(),
+               "velmora-render: Mesh size %d needs %lf MiB for its surface, more than the %lf MiB",
+               &mesh, &needed, &available))
+        << tight.err;
+    EXPECT_GT(needed, available);
+    EXPECT_FALSE(exists("s.ply"));
+
+    const ProcessResult roomy =
+        runWithMemoryLimit(folder_, 200000, {"--mesh", "1000", "--surface", "s.ply"});
+    EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
+    EXPECT_EQ(roomy.err, "");
+    EXPECT_TRUE(readFile("s.ply").starts_with("ply\n"));
+#endif
 }
 
 // ---- Help and version ---------------------------------------------------------
