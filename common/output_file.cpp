@@ -40,8 +40,11 @@ void removePendingAndResignal(int signal) {
 
 void registerPendingName(const std::string& name) {
     if (name.size() >= sizeof pendingName) return;
+    const bool installed = namePending;
+    namePending = 0;
     std::memcpy(pendingName, name.c_str(), name.size() + 1);
     namePending = 1;
+    if (installed) return;  // one file at a time: the handlers are in place
     struct sigaction action {};
     action.sa_handler = removePendingAndResignal;
     sigemptyset(&action.sa_mask);
@@ -75,8 +78,20 @@ struct Target {
     int error = 0;
 };
 
+// The process's own descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1)
+// lead to whatever that descriptor is open on: a pipe, a terminal, a file
+// the shell opened. They are written through, never replaced.
+bool isDescriptorLink(const std::string& path) {
+    return path.starts_with("/proc/") || path.starts_with("/dev/fd/") ||
+           path.starts_with("/dev/std");
+}
+
 Target followLinks(const std::string& path) {
     Target target{path, false, std::nullopt, 0};
+    if (isDescriptorLink(path)) {
+        target.throughProc = true;
+        return target;
+    }
     for (int step = 0; step <= kMostLinksFollowed; ++step) {
         struct stat status {};
         if (::lstat(target.path.c_str(), &status) != 0) {
@@ -95,7 +110,7 @@ Target followLinks(const std::string& path) {
         }
         const std::string text(link, static_cast<std::size_t>(length));
         target.path = text.starts_with('/') ? text : folderOf(target.path) + "/" + text;
-        if (target.path.starts_with("/proc/")) {
+        if (isDescriptorLink(target.path)) {
             target.throughProc = true;
             return target;
         }

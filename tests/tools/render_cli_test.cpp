@@ -236,6 +236,7 @@ TEST_F(RenderCli, CloudToStandardOutput) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(run({"--cloud", "out.ply"}).exitCode, 0);
     EXPECT_EQ(result.out, readFile("out.ply"));
+    EXPECT_EQ(run({"--cloud", "/dev/fd/1"}).out, readFile("out.ply"));
     EXPECT_EQ(run({"--cloud", "/dev/null"}).exitCode, 0);
     struct stat status {};
     ASSERT_EQ(0, ::stat("/dev/null", &status));
