@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 
 namespace velmora {
 
@@ -144,8 +145,11 @@ std::string FileError::message() const {
 }
 
 OutputFile::OutputFile(const std::string& path)
-    : path_(path), buffer_(std::make_unique<char[]>(kBufferBytes)) {
-    open();
+    : path_(path), buffer_(new (std::nothrow) char[kBufferBytes]) {
+    if (buffer_)
+        open();
+    else
+        fail(ENOMEM);  // before anything is opened
 }
 
 OutputFile::~OutputFile() { discard(); }
