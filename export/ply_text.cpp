@@ -124,6 +124,14 @@ PlyText::Sink appendTo(std::string& text) {
     return [&text](std::string_view bytes) { text += bytes; };
 }
 
+std::string plyString(const std::function<std::size_t(PlyText&)>& produce) {
+    std::string result;
+    PlyText text(appendTo(result));
+    produce(text);
+    text.finish();
+    return result;
+}
+
 PlyFileResult writePlyFile(const std::string& path,
                            const std::function<std::size_t(PlyText&)>& produce) {
     OutputFile file(path);

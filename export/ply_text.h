@@ -61,6 +61,9 @@ bool isFiniteVertex(const float position[3], const float normal[3]);
 // The text for an in-memory PLY file.
 PlyText::Sink appendTo(std::string& text);
 
+// The whole text produce() gives, in memory.
+std::string plyString(const std::function<std::size_t(PlyText&)>& produce);
+
 struct PlyFileResult {
     std::optional<FileError> error;
     std::size_t verticesLeftOut = 0;  // not finite, so not in the file

@@ -65,11 +65,7 @@ std::size_t producePointCloud(PlyText& text, const ViewState& view) {
 }  // namespace
 
 std::string pointCloudPly(const ViewState& view) {
-    std::string result;
-    PlyText text(appendTo(result));
-    producePointCloud(text, view);
-    text.finish();
-    return result;
+    return plyString([&view](PlyText& text) { return producePointCloud(text, view); });
 }
 
 PlyFileResult writePointCloudPly(const std::string& path, const ViewState& view) {

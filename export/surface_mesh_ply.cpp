@@ -92,11 +92,7 @@ std::size_t produceSurfaceMesh(PlyText& text, const ViewState& view) {
 }  // namespace
 
 std::string surfaceMeshPly(const ViewState& view) {
-    std::string result;
-    PlyText text(appendTo(result));
-    produceSurfaceMesh(text, view);
-    text.finish();
-    return result;
+    return plyString([&view](PlyText& text) { return produceSurfaceMesh(text, view); });
 }
 
 PlyFileResult writeSurfaceMeshPly(const std::string& path, const ViewState& view) {
