@@ -142,7 +142,7 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
 }
 
 // Runs velmora-render with its address space held to kibibytes.
-ProcessResult runWithMemoryLimit(const fs::path& folder, long kibibytes,
+[[maybe_unused]] ProcessResult runWithMemoryLimit(const fs::path& folder, long kibibytes,
                                  const std::vector<std::string>& arguments) {
     std::vector<std::string> shell = {
         "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
