@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <vector>
 
+#include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
+#include "fractal/worker_pool.h"
 
 namespace velmora {
 
@@ -44,40 +47,65 @@ void updatePower(ViewState& view) {
     if (view.formula == 3) view.power = 4;
 }
 
-// The height and shade of one node, after its iteration.
-void nodeHeight(ViewState& view, std::size_t idx, float x, float y) {
-    const int type = view.surfaceType;
+// What the height of a node reads besides its iteration.
+struct ReliefInputs {
+    int surfaceType = 0;
+    double f1 = 0.0, f2 = 0.0, f3 = 0.0, f4 = 0.0;
+    int maxIterations = 0;
+    double power = 0.0;
+};
+
+ReliefInputs reliefInputsOf(const ViewState& view) {
+    return {view.surfaceType, view.sFactor01,     view.sFactor02, view.sFactor03,
+            view.sFactor04,   view.maxIterations, view.power};
+}
+
+// The height and shade of one node after its iteration; surface type 3
+// folds the tower sum into the height and leaves it clamped in towerSum.
+// Types outside 0 to 4 leave both untouched.
+void nodeHeightValues(const ReliefInputs& in, int iterations, double zr, double zi, float x,
+                      float y, double& towerSum, float& vz, float& vshade) {
+    const int type = in.surfaceType;
     if (type == 0) {
-        view.vz[idx] = 0;
-        view.vshade[idx] = static_cast<float>(view.iterations);
+        vz = 0;
+        vshade = static_cast<float>(iterations);
         return;
     }
     if (type < 1 || type > 4) return;
-    const double h = surfaceRelief(type, view.sFactor01, view.sFactor03, x, y);
-    view.vz[idx] = static_cast<float>(h);
-    view.vz[idx] = static_cast<float>(
-        view.vz[idx] + view.sFactor02 * smoothedEscape(view.iterations, view.iterZ.r, view.iterZ.i,
-                                                       view.power));
-    if (type == 3 && view.iterations >= view.maxIterations) {
-        view.towerSum = std::fabs(view.towerSum);
-        if (view.towerSum > 100) view.towerSum = 100;
-        view.vz[idx] = static_cast<float>(view.vz[idx] + view.towerSum * view.sFactor04);
+    vz = static_cast<float>(surfaceRelief(type, in.f1, in.f3, x, y));
+    vz = static_cast<float>(vz + in.f2 * smoothedEscape(iterations, zr, zi, in.power));
+    if (type == 3 && iterations >= in.maxIterations) {
+        towerSum = std::fabs(towerSum);
+        if (towerSum > 100) towerSum = 100;
+        vz = static_cast<float>(vz + towerSum * in.f4);
     }
-    view.vshade[idx] = view.vz[idx];
+    vshade = vz;
 }
 
-void computeNodes(ViewState& view) {
+// The height and shade of one node, after its iteration.
+void nodeHeight(ViewState& view, std::size_t idx, float x, float y) {
+    nodeHeightValues(reliefInputsOf(view), view.iterations, view.iterZ.r, view.iterZ.i, x, y,
+                     view.towerSum, view.vz[idx], view.vshade[idx]);
+}
+
+void placeNode(ViewState& view, float x, float y) {
+    view.sampleX = x;
+    view.sampleY = y;
+    view.sampleZ = 0;
+}
+
+// The reference: one node at a time, row by row.
+void computeNodesScalar(ViewState& view) {
     const std::size_t stride = static_cast<std::size_t>(view.nsq);
     float x = static_cast<float>(view.xMin);
     for (int i = 0; i <= view.gridN; ++i) {
         float y = static_cast<float>(view.yMin);
         for (int j = 0; j <= view.gridN2; ++j) {
-            const std::size_t idx = static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j);
+            const std::size_t idx =
+                static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j);
             view.vx[idx] = x;
             view.vy[idx] = y;
-            view.sampleX = x;
-            view.sampleY = y;
-            view.sampleZ = 0;
+            placeNode(view, x, y);
             iterateQuaternion(view);
             updatePower(view);
             nodeHeight(view, idx, x, y);
@@ -85,6 +113,74 @@ void computeNodes(ViewState& view) {
         }
         x = static_cast<float>(x + view.stepX);
     }
+}
+
+// The positions of a row or column walk: from start by step, in floats.
+std::vector<float> nodePositions(double start, double step, int last) {
+    std::vector<float> positions;
+    float position = static_cast<float>(start);
+    for (int n = 0; n <= last; ++n) {
+        positions.push_back(position);
+        position = static_cast<float>(position + step);
+    }
+    return positions;
+}
+
+// One row on a kernel. A type-3 node that stays inside needs its tower sum,
+// which only the scalar iteration keeps.
+void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSetup& setup,
+                const ReliefInputs& relief, float x, const std::vector<float>& ys,
+                const std::vector<double>& ysWide, std::size_t rowStart) {
+    std::vector<NodeResult> nodes(ys.size());
+    kernel.classifyNodes(setup, x, ysWide.data(), static_cast<std::int64_t>(ys.size()),
+                         nodes.data());
+    for (std::size_t j = 0; j < ys.size(); ++j) {
+        const std::size_t idx = rowStart + j;
+        view.vx[idx] = x;
+        view.vy[idx] = ys[j];
+        double towerSum = 0.0;
+        if (relief.surfaceType == 3 && nodes[j].iterations >= relief.maxIterations)
+            towerSum = iterateSample(setup, x, ys[j], 0, Quat{}).towerSum;
+        nodeHeightValues(relief, nodes[j].iterations, nodes[j].zr, nodes[j].zi, x, ys[j], towerSum,
+                         view.vz[idx], view.vshade[idx]);
+    }
+}
+
+// The iteration values and the tower sum the last node leaves in the view.
+// Formula 2 keeps in iterZPrev the iterate before the last step of the
+// latest node that took a step, so for it the nodes are walked back first.
+void settleLastNode(ViewState& view, const std::vector<float>& xs, const std::vector<float>& ys) {
+    if (view.formula == 2) {
+        bool stepped = false;
+        for (std::size_t i = xs.size(); i-- > 0 && !stepped;) {
+            for (std::size_t j = ys.size(); j-- > 0 && !stepped;) {
+                placeNode(view, xs[i], ys[j]);
+                iterateQuaternion(view);
+                stepped = view.iterations > 0;
+            }
+        }
+    }
+    placeNode(view, xs.back(), ys.back());
+    iterateQuaternion(view);
+    const std::size_t idx = (xs.size() - 1) * static_cast<std::size_t>(view.nsq) + ys.size() - 1;
+    nodeHeight(view, idx, xs.back(), ys.back());
+}
+
+// Rows on worker threads where a kernel covers the parameters.
+void computeNodes(ViewState& view) {
+    const IterationSetup setup = iterationSetupOf(view);
+    const ClassifyKernel* kernel = kernelFor(setup);
+    if (kernel == nullptr || view.gridN < 0 || view.gridN2 < 0) return computeNodesScalar(view);
+    updatePower(view);
+    const std::vector<float> xs = nodePositions(view.xMin, view.stepX, view.gridN);
+    const std::vector<float> ys = nodePositions(view.yMin, view.stepY, view.gridN2);
+    const std::vector<double> ysWide(ys.begin(), ys.end());
+    const ReliefInputs relief = reliefInputsOf(view);
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    runTasks(xs.size(), [&](std::size_t i) {
+        computeRow(view, *kernel, setup, relief, xs[i], ys, ysWide, i * stride);
+    });
+    settleLastNode(view, xs, ys);
 }
 
 Vec3f nodePoint(const ViewState& view, std::size_t idx) {
