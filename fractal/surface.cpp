@@ -52,19 +52,73 @@ struct ReliefInputs {
     int surfaceType = 0;
     double f1 = 0.0, f2 = 0.0, f3 = 0.0, f4 = 0.0;
     int maxIterations = 0;
-    double power = 0.0;
+    double logPower = 0.0;
 };
 
 ReliefInputs reliefInputsOf(const ViewState& view) {
-    return {view.surfaceType, view.sFactor01,     view.sFactor02, view.sFactor03,
-            view.sFactor04,   view.maxIterations, view.power};
+    return {view.surfaceType, view.sFactor01,     view.sFactor02,      view.sFactor03,
+            view.sFactor04,   view.maxIterations, std::log(view.power)};
 }
 
-// The height and shade of one node after its iteration; surface type 3
+// (it − 1) − ln(|ln F|) / ln P with F = sqrt(zr² + 2·zi² + 2), ln P given.
+double smoothedEscapeGivenLog(int it, double zr, double zi, double logPower) {
+    const double f = std::sqrt(zr * zr + 2 * zi * zi + 2);
+    return (it - 1) - std::log(std::fabs(std::log(f))) / logPower;
+}
+
+// The relief of surface types 2 to 4 is a product or sum of a factor of x
+// and a factor of y, so each row's and each column's sines and cosines are
+// taken once; the products are formed in surfaceRelief's order. Type 1 is
+// computed per node, and so is every type when a factor is NaN: the NaN a
+// product passes on may then depend on the order of its operands.
+struct SeparableRelief {
+    int surfaceType = 0;
+    double f1 = 0.0, f3 = 0.0;
+    std::vector<double> rowA, rowB, columnA, columnB;
+    bool separable = false;
+
+    SeparableRelief(const ReliefInputs& in, const std::vector<float>& xs,
+                    const std::vector<float>& ys)
+        : surfaceType(in.surfaceType), f1(in.f1), f3(in.f3) {
+        for (float x : xs) {
+            rowA.push_back(surfaceType == 3 ? std::sin(f3 * x * x) : std::sin(f3 * x));
+            rowB.push_back(surfaceType == 4 ? std::cos(f3 * x) : 0.0);
+        }
+        for (float y : ys) {
+            columnA.push_back(surfaceType == 3 ? std::cos(f3 * y * y) : std::cos(f3 * y));
+            columnB.push_back(surfaceType == 4 ? std::sin(f3 * y) : 0.0);
+        }
+        auto noNaN = [](const std::vector<double>& values) {
+            return std::none_of(values.begin(), values.end(), [](double v) { return v != v; });
+        };
+        separable = surfaceType >= 2 && surfaceType <= 4 && f1 == f1 && noNaN(rowA) &&
+                    noNaN(rowB) && noNaN(columnA) && noNaN(columnB);
+    }
+
+    double at(std::size_t i, std::size_t j, float x, float y) const {
+        if (!separable) return surfaceRelief(surfaceType, f1, f3, x, y);
+        switch (surfaceType) {
+            case 2:
+                return f1 * (rowA[i] + columnA[j]);
+            case 3:
+                return f1 * rowA[i] * columnA[j];
+            case 4:
+                return f1 * columnA[j] * columnB[j] * rowA[i] * rowB[i];
+            default:
+                return surfaceRelief(surfaceType, f1, f3, x, y);
+        }
+    }
+};
+
+// The height and shade of one node after its iteration, relief the value of
+// surfaceRelief for types 1 to 4; surface type 3
 // folds the tower sum into the height and leaves it clamped in towerSum.
-// Types outside 0 to 4 leave both untouched.
-void nodeHeightValues(const ReliefInputs& in, int iterations, double zr, double zi, float x,
-                      float y, double& towerSum, float& vz, float& vshade) {
+// Types outside 0 to 4 leave both untouched. Kept out of line, like
+// surfaceRelief, so that both paths run the same code: which NaN a sum of two
+// NaNs passes on depends on the order the compiler gives its operands.
+[[gnu::noinline]] void nodeHeightValues(const ReliefInputs& in, double relief, int iterations,
+                                        double zr, double zi, double& towerSum, float& vz,
+                                        float& vshade) {
     const int type = in.surfaceType;
     if (type == 0) {
         vz = 0;
@@ -72,8 +126,8 @@ void nodeHeightValues(const ReliefInputs& in, int iterations, double zr, double 
         return;
     }
     if (type < 1 || type > 4) return;
-    vz = static_cast<float>(surfaceRelief(type, in.f1, in.f3, x, y));
-    vz = static_cast<float>(vz + in.f2 * smoothedEscape(iterations, zr, zi, in.power));
+    vz = static_cast<float>(relief);
+    vz = static_cast<float>(vz + in.f2 * smoothedEscapeGivenLog(iterations, zr, zi, in.logPower));
     if (type == 3 && iterations >= in.maxIterations) {
         towerSum = std::fabs(towerSum);
         if (towerSum > 100) towerSum = 100;
@@ -84,8 +138,12 @@ void nodeHeightValues(const ReliefInputs& in, int iterations, double zr, double 
 
 // The height and shade of one node, after its iteration.
 void nodeHeight(ViewState& view, std::size_t idx, float x, float y) {
-    nodeHeightValues(reliefInputsOf(view), view.iterations, view.iterZ.r, view.iterZ.i, x, y,
-                     view.towerSum, view.vz[idx], view.vshade[idx]);
+    const ReliefInputs in = reliefInputsOf(view);
+    const double relief = in.surfaceType >= 1 && in.surfaceType <= 4
+                              ? surfaceRelief(in.surfaceType, in.f1, in.f3, x, y)
+                              : 0.0;
+    nodeHeightValues(in, relief, view.iterations, view.iterZ.r, view.iterZ.i, view.towerSum,
+                     view.vz[idx], view.vshade[idx]);
 }
 
 void placeNode(ViewState& view, float x, float y) {
@@ -129,8 +187,9 @@ std::vector<float> nodePositions(double start, double step, int last) {
 // One row on a kernel. A type-3 node that stays inside needs its tower sum,
 // which only the scalar iteration keeps.
 void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSetup& setup,
-                const ReliefInputs& relief, float x, const std::vector<float>& ys,
-                const std::vector<double>& ysWide, std::size_t rowStart) {
+                const ReliefInputs& relief, const SeparableRelief& separable, std::size_t i,
+                float x, const std::vector<float>& ys, const std::vector<double>& ysWide,
+                std::size_t rowStart) {
     std::vector<NodeResult> nodes(ys.size());
     kernel.classifyNodes(setup, x, ysWide.data(), static_cast<std::int64_t>(ys.size()),
                          nodes.data());
@@ -141,8 +200,9 @@ void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSe
         double towerSum = 0.0;
         if (relief.surfaceType == 3 && nodes[j].iterations >= relief.maxIterations)
             towerSum = iterateSample(setup, x, ys[j], 0, Quat{}).towerSum;
-        nodeHeightValues(relief, nodes[j].iterations, nodes[j].zr, nodes[j].zi, x, ys[j], towerSum,
-                         view.vz[idx], view.vshade[idx]);
+        const bool relieved = relief.surfaceType >= 1 && relief.surfaceType <= 4;
+        nodeHeightValues(relief, relieved ? separable.at(i, j, x, ys[j]) : 0.0, nodes[j].iterations,
+                         nodes[j].zr, nodes[j].zi, towerSum, view.vz[idx], view.vshade[idx]);
     }
 }
 
@@ -176,9 +236,10 @@ void computeNodes(ViewState& view) {
     const std::vector<float> ys = nodePositions(view.yMin, view.stepY, view.gridN2);
     const std::vector<double> ysWide(ys.begin(), ys.end());
     const ReliefInputs relief = reliefInputsOf(view);
+    const SeparableRelief separable(relief, xs, ys);
     const std::size_t stride = static_cast<std::size_t>(view.nsq);
     runTasks(xs.size(), [&](std::size_t i) {
-        computeRow(view, *kernel, setup, relief, xs[i], ys, ysWide, i * stride);
+        computeRow(view, *kernel, setup, relief, separable, i, xs[i], ys, ysWide, i * stride);
     });
     settleLastNode(view, xs, ys);
 }
@@ -202,17 +263,20 @@ void copyNormal(ViewState& view, std::size_t to, std::size_t from) {
 
 // Normals of the triangles (i−1, j−1), (i−1, j), (i, j); the loop counts the
 // rows with sliceIndex, which is left past the last row.
+// Rows are independent and split over the worker threads.
 void computeNormals(ViewState& view) {
     const std::size_t stride = static_cast<std::size_t>(view.nsq);
-    for (view.sliceIndex = 1; view.sliceIndex <= view.gridN; ++view.sliceIndex) {
-        const std::size_t i = static_cast<std::size_t>(view.sliceIndex);
+    const std::size_t rows = view.gridN > 0 ? static_cast<std::size_t>(view.gridN) : 0;
+    runTasks(rows, [&](std::size_t row) {
+        const std::size_t i = row + 1;
         for (std::size_t j = 1; j <= static_cast<std::size_t>(view.gridN2); ++j) {
             const Vec3f n = triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
                                            nodePoint(view, (i - 1) * stride + j),
                                            nodePoint(view, i * stride + j));
             storeNormal(view, i * stride + j, n);
         }
-    }
+    });
+    view.sliceIndex = static_cast<int>(rows) + 1;
 }
 
 // Row 0 and column 0 take the normals of their inner neighbours.
@@ -232,7 +296,8 @@ void fillEdgeNormals(ViewState& view) {
 
 }  // namespace
 
-double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
+// Out of line: see nodeHeightValues.
+[[gnu::noinline]] double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
     switch (surfaceType) {
         case 1:
             return f1 * std::sin(f3 * std::sin(static_cast<double>(x * y)));
@@ -248,8 +313,7 @@ double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
 }
 
 double smoothedEscape(int it, double zr, double zi, double power) {
-    const double f = std::sqrt(zr * zr + 2 * zi * zi + 2);
-    return (it - 1) - std::log(std::fabs(std::log(f))) / std::log(power);
+    return smoothedEscapeGivenLog(it, zr, zi, std::log(power));
 }
 
 void normalizeVector(Vec3f& v) {
@@ -273,13 +337,22 @@ GeometryStatus generateSurface(ViewState& view) {
     const int side = view.meshSize + 1;
     const std::size_t count =
         side > 0 ? static_cast<std::size_t>(side) * static_cast<std::size_t>(side) : 0;
+    // A mesh of the same size is refilled in place; every array entry is
+    // written again below, except the heights of an unknown surface type,
+    // which stay 0 as in a new mesh.
+    const bool reuse = hasMesh(view) && view.meshNodeCount == count;
     NewMesh mesh;
-    if (!allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
+    if (!reuse && !allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
 
     view.gridN = view.meshSize;
     view.gridN2 = view.meshSize;
     view.nsq = std::max(view.gridN, view.gridN2) + 1;
-    installMesh(view, mesh);
+    if (reuse) {
+        std::fill_n(view.vz.get(), count, 0.0f);
+        std::fill_n(view.vshade.get(), count, 0.0f);
+    } else {
+        installMesh(view, mesh);
+    }
     view.meshNodeCount = count;
     computeSamplingWindow(view);
     computeNodes(view);
