@@ -13,13 +13,13 @@
 namespace velmora {
 namespace avx2_kernel {
 
+inline constexpr KernelKind kKind = KernelKind::avx2;
 inline constexpr int kWidth = 4;
 using MaskBits = long long __attribute__((vector_size(32)));
 
 inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, m)));
 }
-inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #include "fractal/classify_kernel_body.h"
 
@@ -27,11 +27,7 @@ inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #pragma GCC pop_options
 
-const ClassifyKernel* avx2Kernel() {
-    static constexpr ClassifyKernel kernel{KernelKind::avx2, avx2_kernel::scanLines,
-                                           avx2_kernel::classifyNodes};
-    return &kernel;
-}
+const ClassifyKernel* avx2Kernel() { return &avx2_kernel::kKernel; }
 
 }  // namespace velmora
 

@@ -13,6 +13,7 @@
 namespace velmora {
 namespace avx512_kernel {
 
+inline constexpr KernelKind kKind = KernelKind::avx512;
 inline constexpr int kWidth = 8;
 using MaskBits = long long __attribute__((vector_size(64)));
 
@@ -20,7 +21,6 @@ inline std::uint32_t laneBits(MaskBits m) {
     const __m512i bits = __builtin_bit_cast(__m512i, m);
     return _mm512_test_epi64_mask(bits, bits);
 }
-inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #include "fractal/classify_kernel_body.h"
 
@@ -28,11 +28,7 @@ inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #pragma GCC pop_options
 
-const ClassifyKernel* avx512Kernel() {
-    static constexpr ClassifyKernel kernel{KernelKind::avx512, avx512_kernel::scanLines,
-                                           avx512_kernel::classifyNodes};
-    return &kernel;
-}
+const ClassifyKernel* avx512Kernel() { return &avx512_kernel::kKernel; }
 
 }  // namespace velmora
 

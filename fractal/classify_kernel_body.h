@@ -29,6 +29,8 @@ inline Vec splat(double value) {
 
 inline Mask allLanes() { return Mask{} - 1; }
 
+inline bool anyLane(Mask m) { return laneBits(m) != 0; }
+
 inline Mask asMask(Vec v) { return __builtin_bit_cast(Mask, v); }
 inline Vec asVec(Mask m) { return __builtin_bit_cast(Vec, m); }
 
@@ -287,3 +289,5 @@ void classifyNodes(const IterationSetup& setup, double x, const double* ys, std:
                         : classifyNodesOf<3, false>(setup, x, ys, count, out);
     }
 }
+
+inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes};

@@ -8,6 +8,7 @@
 namespace velmora {
 namespace portable_kernel {
 
+inline constexpr KernelKind kKind = KernelKind::portable;
 inline constexpr int kWidth = 2;
 using MaskBits = long long __attribute__((vector_size(kWidth * 8)));
 
@@ -17,16 +18,11 @@ inline std::uint32_t laneBits(MaskBits m) {
         if (m[lane] != 0) bits |= 1u << lane;
     return bits;
 }
-inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace portable_kernel
 
-const ClassifyKernel* portableKernel() {
-    static constexpr ClassifyKernel kernel{KernelKind::portable, portable_kernel::scanLines,
-                                           portable_kernel::classifyNodes};
-    return &kernel;
-}
+const ClassifyKernel* portableKernel() { return &portable_kernel::kKernel; }
 
 }  // namespace velmora

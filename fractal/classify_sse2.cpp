@@ -10,23 +10,19 @@
 namespace velmora {
 namespace sse2_kernel {
 
+inline constexpr KernelKind kKind = KernelKind::sse2;
 inline constexpr int kWidth = 2;
 using MaskBits = long long __attribute__((vector_size(16)));
 
 inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm_movemask_pd(__builtin_bit_cast(__m128d, m)));
 }
-inline bool anyLane(MaskBits m) { return laneBits(m) != 0; }
 
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace sse2_kernel
 
-const ClassifyKernel* sse2Kernel() {
-    static constexpr ClassifyKernel kernel{KernelKind::sse2, sse2_kernel::scanLines,
-                                           sse2_kernel::classifyNodes};
-    return &kernel;
-}
+const ClassifyKernel* sse2Kernel() { return &sse2_kernel::kKernel; }
 
 }  // namespace velmora
 
