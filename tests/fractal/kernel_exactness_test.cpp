@@ -136,12 +136,10 @@ Outcome calculate(const ParameterSet& set) {
     return outcome;
 }
 
-bool sameBytes(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-bool sameBytes(const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point3f)) == 0;
+template <typename T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 class KernelExactness : public ::testing::TestWithParam<KernelKind> {
