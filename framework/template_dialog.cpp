@@ -1,11 +1,13 @@
 #include "framework/template_dialog.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "framework/application.h"
+#include "framework/dialog_owner.h"
 #include "framework/dialog_units.h"
 #include "framework/prompts.h"
 
@@ -52,7 +54,7 @@ ExchangeValue memberValue(const std::variant<int*, float*, double*>& member) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent ? parent : dialogOwner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
     setFont(dialogFont());
@@ -113,6 +115,18 @@ void TemplateDialog::accept() {
     for (std::size_t index = 0; index < bindings_.size(); ++index)
         setMember(bindings_[index].member, save.values[index]);
     QDialog::accept();
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool enter = (event->key() == Qt::Key_Return && modifiers == Qt::NoModifier) ||
+                       (event->key() == Qt::Key_Enter && (modifiers & ~Qt::KeypadModifier) == 0);
+    auto* focusedButton = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && focusedButton) {
+        if (focusedButton->isEnabled()) focusedButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TemplateDialog::refuse(const ExchangeFailure& failure) {

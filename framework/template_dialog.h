@@ -48,6 +48,7 @@ struct ExchangeBinding {
 
 class TemplateDialog : public QDialog {
 public:
+    // Without a parent the dialog belongs to dialogOwner().
     explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
     // The edit field or label with this number, or null.
@@ -64,6 +65,11 @@ public:
 
     // OK: reads every field; stays open at the first one refused.
     void accept() override;
+
+protected:
+    // Enter presses the push button that has the focus, and the default
+    // button only while the focus is elsewhere.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls(const DialogTemplate& dialogTemplate);
