@@ -134,6 +134,7 @@ void Application::OnFileNew() {
 void Application::OnFileOpen() {
     FileDialogRequest request;
     request.filter = openFilter();
+    request.mustExist = true;
     const std::optional<QString> path = prompts_->openFileName(request);
     if (path && !path->isEmpty()) OpenDocumentFile(*path);
 }
