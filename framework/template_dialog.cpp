@@ -1,7 +1,6 @@
 #include "framework/template_dialog.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +18,9 @@ namespace {
 // than Qt's default push button minimum.
 QPushButton* makeButton(const DialogControl& control, QDialog& dialog) {
     auto* button = new QPushButton(QString::fromUtf8(control.text), &dialog);
-    button->setAutoDefault(false);
+    // As on the platform: Enter presses the push button that has the focus,
+    // which shows the default frame meanwhile; the default button otherwise.
+    button->setAutoDefault(true);
     button->setDefault(control.kind == DialogControl::Kind::defaultButton);
     if (control.id == kIdOk) QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
     if (control.id == kIdCancel)
@@ -115,18 +116,6 @@ void TemplateDialog::accept() {
     for (std::size_t index = 0; index < bindings_.size(); ++index)
         setMember(bindings_[index].member, save.values[index]);
     QDialog::accept();
-}
-
-void TemplateDialog::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool enter = (event->key() == Qt::Key_Return && modifiers == Qt::NoModifier) ||
-                       (event->key() == Qt::Key_Enter && (modifiers & ~Qt::KeypadModifier) == 0);
-    auto* focusedButton = qobject_cast<QPushButton*>(focusWidget());
-    if (enter && focusedButton) {
-        if (focusedButton->isEnabled()) focusedButton->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TemplateDialog::refuse(const ExchangeFailure& failure) {

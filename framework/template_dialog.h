@@ -66,11 +66,6 @@ public:
     // OK: reads every field; stays open at the first one refused.
     void accept() override;
 
-protected:
-    // Enter presses the push button that has the focus, and the default
-    // button only while the focus is elsewhere.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void buildControls(const DialogTemplate& dialogTemplate);
     void showMembers();
