@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/x_windows.h"
 #include "tests/framework/qstring_printer.h"
 
 namespace velmora::testing {
@@ -114,17 +115,10 @@ TEST(ViewerCommandLine, QtOptionsAreNotTakenForTheFile) {
     viewer.start(QStringLiteral(VELMORA_BINARY),
                  {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-reverse")});
     ASSERT_TRUE(viewer.waitForStarted(kWaitMs));
-    QProcess search;
-    search.start(
-        QStringLiteral("timeout"),
-        {QString::number(kWaitMs / 1000), QStringLiteral("xdotool"), QStringLiteral("search"),
-         QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-         QStringLiteral("^Velmora - Velmor1$")});
-    const bool searched = search.waitForFinished(kWaitMs + 10000);
+    const QString window = waitForWindow(QStringLiteral("^Velmora - Velmor1$"));
     viewer.kill();
     viewer.waitForFinished(kWaitMs);
-    ASSERT_TRUE(searched);
-    EXPECT_EQ(0, search.exitCode()) << viewer.readAllStandardError().toStdString();
+    EXPECT_FALSE(window.isEmpty()) << viewer.readAllStandardError().toStdString();
 }
 
 // What a file manager learns from the desktop entry: parameter files only;
