@@ -1,5 +1,7 @@
 #include "app/velmora_app.h"
 
+#include <QTimer>
+
 #include <memory>
 
 #include "app/about_dialog.h"
@@ -58,7 +60,10 @@ void CVelmoraApp::loadStartupParameterFile() {
     if (!view || !view->viewReady) return;
     const QString path = startupParameterFile_;
     startupParameterFile_.clear();
-    view->loadParameterFileFrom(path);
+    // From the event loop as a command runs, not from inside the idle call,
+    // where the message of a file that cannot be read could not run its own
+    // event loop.
+    QTimer::singleShot(0, view, [view, path] { view->loadParameterFileFrom(path); });
 }
 
 bool CVelmoraApp::OnIdle(long count) {
