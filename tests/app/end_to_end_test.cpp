@@ -71,6 +71,9 @@ TEST_F(EndToEndTest, KeyboardOnlyDrawsTurnsAndSavesTheParameters) {
     ASSERT_TRUE(keys({"alt+f", "Down", "Down", "Down", "Return"}));
     const QString dialog = waitForWindow(QStringLiteral("^Save As$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the file dialog did not show";
+    // Shown is not yet focused: the name typed goes to the dialog once the
+    // window manager has made it the active window.
+    ASSERT_EQ(0, xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}).exitCode);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("e2e.vlm"));
     ASSERT_TRUE(keys({"ctrl+a"}));
     ASSERT_EQ(0, xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), path})
