@@ -46,6 +46,13 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 
+# A compiler cache, when the machine has one, makes a rebuild from scratch
+# cheap; paths below the checkout count relative to it, so any clone shares it.
+if command -v ccache >/dev/null; then
+  config+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
+
 rm -rf "$build"
 cmake -S "$root" -B "$build" "${config[@]}"
 cmake --build "$build" -j2 "${targets[@]}"
