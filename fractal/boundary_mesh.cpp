@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fractal/geometry_memory.h"
+
 namespace velmora {
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 // one, so it is named by its lower sample and its offset (1 … 7).
 constexpr std::array<std::array<int, 4>, 6> kTetrahedra{
     {{0, 4, 6, 7}, {0, 4, 5, 7}, {0, 2, 6, 7}, {0, 2, 3, 7}, {0, 1, 5, 7}, {0, 1, 3, 7}}};
+
+// Larger lattices would number more vertices than 32 bits hold.
+constexpr int kLargestBoundaryMeshSize = 30000;
 
 constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
 
@@ -141,12 +146,14 @@ private:
         } else {
             figures_.volume += dot(p0, cross(p1, p2));
         }
-        sink_.triangle(v[0], v[1], v[2]);
+        sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
         ++figures_.triangles;
     }
 
+    const Point3f& point(std::uint32_t vertex) const { return recent_[vertex - recentBase_]; }
+
     Vec3 position(std::uint32_t vertex) const {
-        const Point3f& p = recent_[vertex - recentBase_];
+        const Point3f& p = point(vertex);
         return {p.x, p.y, p.z};
     }
 
@@ -214,6 +221,27 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t boundaryMeshWorkingBytes(int size) {
+    if (size < 0) return 0;
+    // Per padded sample of a slice: two classified slices and the kernel's
+    // slice, seven vertex numbers, and room for the positions of the
+    // vertices of two slabs (about two per surface cell at most).
+    const std::uint64_t width = static_cast<std::uint64_t>(size) + 3;
+    constexpr std::uint64_t kBytesPerSample = 3 + 7 * 4 + 2 * 2 * sizeof(Point3f);
+    return width * width * kBytesPerSample;
+}
+
+std::optional<std::string> boundaryMeshSizeProblem(int size) {
+    if (size < 2) return "Boundary mesh size must be at least 2.";
+    const std::uint64_t needed = boundaryMeshWorkingBytes(size);
+    const std::uint64_t budget = meshMemoryBudget();
+    if (size <= kLargestBoundaryMeshSize && needed <= budget) return std::nullopt;
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    return "Boundary mesh size " + std::to_string(size) + " needs " +
+           std::to_string((needed + kMiB - 1) / kMiB) + " MiB, more than the " +
+           std::to_string(budget / kMiB) + " MiB this computer can give it.";
+}
 
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
                                                      BoundaryMeshSink& sink,

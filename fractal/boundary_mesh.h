@@ -9,9 +9,11 @@
 // grows with N², not N³.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "fractal/boundary_lattice.h"
 #include "fractal/view_state.h"
@@ -19,12 +21,14 @@
 namespace velmora {
 
 // Receives the mesh as it is made: vertices numbered from 0 in the order
-// given, then triangles referring to vertices already given.
+// given, then triangles by their corners' numbers (counter-clockwise seen
+// from outside) and positions.
 class BoundaryMeshSink {
 public:
     virtual ~BoundaryMeshSink() = default;
     virtual void vertex(const Point3f& position) = 0;
-    virtual void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) = 0;
+    virtual void triangle(const std::array<std::uint32_t, 3>& corners,
+                          const std::array<Point3f, 3>& positions) = 0;
 };
 
 struct BoundaryMeshFigures {
@@ -38,6 +42,14 @@ using BoundaryProgress = std::function<bool(double fraction)>;
 
 // Bisections that place a vertex on its edge.
 inline constexpr int kBoundaryBisections = 8;
+
+// Bytes a mesh of lattice size N holds while it is built (the two slabs).
+std::uint64_t boundaryMeshWorkingBytes(int size);
+
+// Why a lattice size cannot be used, or nullopt: "Boundary mesh size must be
+// at least 2." or, beyond what this computer can give, "Boundary mesh size N
+// needs … MiB, more than the … MiB this computer can give it."
+std::optional<std::string> boundaryMeshSizeProblem(int size);
 
 // Builds the mesh into sink. Returns nullopt when progress cancelled.
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,

@@ -23,11 +23,13 @@ struct CollectedMesh : BoundaryMeshSink {
     std::vector<Point3f> vertices;
     std::vector<std::array<std::uint32_t, 3>> triangles;
     void vertex(const Point3f& p) override { vertices.push_back(p); }
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) override {
-        ASSERT_LT(a, vertices.size());
-        ASSERT_LT(b, vertices.size());
-        ASSERT_LT(c, vertices.size());
-        triangles.push_back({a, b, c});
+    void triangle(const std::array<std::uint32_t, 3>& corners,
+                  const std::array<Point3f, 3>& positions) override {
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_LT(corners[n], vertices.size());
+            ASSERT_EQ(positions[n], vertices[corners[n]]);
+        }
+        triangles.push_back(corners);
     }
 };
 
