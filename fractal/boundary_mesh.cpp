@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fractal/geometry_memory.h"
+#include "fractal/worker_pool.h"
 
 namespace velmora {
 
@@ -35,6 +36,17 @@ Vec3 cross(Vec3 a, Vec3 b) {
 }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// A vertex numbered but not yet placed: the ends of its edge.
+struct PendingVertex {
+    Vec3 inner, outer;
+};
+
+// A triangle waiting for its corners, with the direction it must face.
+struct PendingTriangle {
+    std::array<std::uint32_t, 3> corners;
+    Vec3 outwards;
+};
+
 // Lattice samples are padded with an outside layer: padded index p holds
 // sample p − 1, from −1 to N + 1.
 class MeshBuilder {
@@ -57,6 +69,7 @@ public:
             slabX_ = i;
             forgetVerticesBeforeLastSlab();
             buildSlab();
+            finishSlab();
             std::swap(slices_[0], slices_[1]);
             std::swap(planeVertices_[0], planeVertices_[1]);
             std::fill(planeVertices_[1].begin(), planeVertices_[1].end(), kNoVertex);
@@ -126,7 +139,9 @@ private:
                 lattice_.z(k - 1 + (corner & 1))};
     }
 
-    // Faces the triangle from the inside corners towards the outside ones.
+    // Keeps the triangle with the direction from its tetrahedron's inside
+    // corners towards its outside ones; it is faced once its corners are
+    // placed.
     void emitTriangle(std::int64_t j, std::int64_t k, std::array<std::uint32_t, 3> v,
                       const std::array<int, 4>& in, int ins, const std::array<int, 4>& out,
                       int outs) {
@@ -139,8 +154,32 @@ private:
             const Vec3 p = cornerPosition(j, k, out[n]);
             outSum = {outSum.x + p.x / outs, outSum.y + p.y / outs, outSum.z + p.z / outs};
         }
+        pendingTriangles_.push_back({v, outSum - inSum});
+    }
+
+    // Places the slab's new vertices on worker threads, then hands out the
+    // vertices and the triangles, each facing outwards.
+    void finishSlab() {
+        const std::size_t first = recent_.size();
+        recent_.resize(first + pendingVertices_.size());
+        constexpr std::size_t kVerticesPerTask = 256;
+        runTasks((pendingVertices_.size() + kVerticesPerTask - 1) / kVerticesPerTask,
+                 [&](std::size_t task) {
+                     const std::size_t end =
+                         std::min(pendingVertices_.size(), (task + 1) * kVerticesPerTask);
+                     for (std::size_t n = task * kVerticesPerTask; n < end; ++n)
+                         recent_[first + n] = bisect(pendingVertices_[n]);
+                 });
+        for (std::size_t n = first; n < recent_.size(); ++n) sink_.vertex(recent_[n]);
+        for (PendingTriangle& triangle : pendingTriangles_) faceAndEmit(triangle);
+        pendingVertices_.clear();
+        pendingTriangles_.clear();
+    }
+
+    void faceAndEmit(PendingTriangle& triangle) {
+        std::array<std::uint32_t, 3>& v = triangle.corners;
         const Vec3 p0 = position(v[0]), p1 = position(v[1]), p2 = position(v[2]);
-        if (dot(cross(p1 - p0, p2 - p0), outSum - inSum) < 0) {
+        if (dot(cross(p1 - p0, p2 - p0), triangle.outwards) < 0) {
             std::swap(v[1], v[2]);
             figures_.volume += dot(p0, cross(p2, p1));
         } else {
@@ -178,9 +217,19 @@ private:
                p.z <= high.z;
     }
 
+    // Numbers the edge's vertex; it is placed when the slab is finished.
     std::uint32_t makeVertex(std::int64_t j, std::int64_t k, int a, int b) {
         Vec3 inner = cornerPosition(j, k, a), outer = cornerPosition(j, k, b);
         if (!cornerInside(j, k, a)) std::swap(inner, outer);
+        if (figures_.vertices >= kNoVertex) throw std::length_error("too many mesh vertices");
+        pendingVertices_.push_back({inner, outer});
+        return static_cast<std::uint32_t>(figures_.vertices++);
+    }
+
+    // The boundary between the edge's inside and outside end, by bisection.
+    Point3f bisect(PendingVertex edge) const {
+        Vec3& inner = edge.inner;
+        Vec3& outer = edge.outer;
         for (int n = 0; n < kBoundaryBisections; ++n) {
             const Vec3 middle{(inner.x + outer.x) * 0.5, (inner.y + outer.y) * 0.5,
                               (inner.z + outer.z) * 0.5};
@@ -188,13 +237,9 @@ private:
                 insideWindow(middle) && insideAt(lattice_.iteration, middle.x, middle.y, middle.z);
             (in ? inner : outer) = middle;
         }
-        const Point3f point{static_cast<float>((inner.x + outer.x) * 0.5),
-                            static_cast<float>((inner.y + outer.y) * 0.5),
-                            static_cast<float>((inner.z + outer.z) * 0.5)};
-        if (figures_.vertices >= kNoVertex) throw std::length_error("too many mesh vertices");
-        rememberVertex(point);
-        sink_.vertex(point);
-        return static_cast<std::uint32_t>(figures_.vertices++);
+        return {static_cast<float>((inner.x + outer.x) * 0.5),
+                static_cast<float>((inner.y + outer.y) * 0.5),
+                static_cast<float>((inner.z + outer.z) * 0.5)};
     }
 
     // A slab refers only to vertices made in it and in the slab before.
@@ -203,8 +248,6 @@ private:
         recentBase_ = lastSlabStart_;
         lastSlabStart_ = figures_.vertices;
     }
-
-    void rememberVertex(const Point3f& point) { recent_.push_back(point); }
 
     const BoundaryLattice& lattice_;
     BoundaryMeshSink& sink_;
@@ -215,6 +258,8 @@ private:
     std::vector<std::uint8_t> inside_;
     std::int64_t slabX_ = -1;
     std::vector<Point3f> recent_;
+    std::vector<PendingVertex> pendingVertices_;
+    std::vector<PendingTriangle> pendingTriangles_;
     std::uint64_t recentBase_ = 0;
     std::uint64_t lastSlabStart_ = 0;
     BoundaryMeshFigures figures_;
