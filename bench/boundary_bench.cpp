@@ -36,6 +36,13 @@ void reportPerSample(benchmark::State& state, int size) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Each size once: one run takes seconds; wall-clock time, as the threads
+// share the work.
+void atLatticeSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(256)->Arg(512)->ArgName("N");
+    benchmark->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+}
+
 void BM_BoundaryMesh(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const BoundaryLattice lattice = boundaryLatticeOf(ViewParameters{}, size);
@@ -47,13 +54,7 @@ void BM_BoundaryMesh(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(sink.triangles);
     reportPerSample(state, size);
 }
-BENCHMARK(BM_BoundaryMesh)
-    ->Arg(256)
-    ->Arg(512)
-    ->ArgName("N")
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_BoundaryMesh)->Apply(atLatticeSizes);
 
 void BM_PlainScalarClassification(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
@@ -68,13 +69,7 @@ void BM_PlainScalarClassification(benchmark::State& state) {
     }
     reportPerSample(state, size);
 }
-BENCHMARK(BM_PlainScalarClassification)
-    ->Arg(256)
-    ->Arg(512)
-    ->ArgName("N")
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_PlainScalarClassification)->Apply(atLatticeSizes);
 
 }  // namespace
 }  // namespace velmora
