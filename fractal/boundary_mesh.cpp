@@ -96,9 +96,24 @@ private:
         return slice[(j + ((corner >> 1) & 1)) * width_ + k + (corner & 1)] != 0;
     }
 
+    // Most cubes have all eight corners alike; a row's cubes are sorted out
+    // in one pass over its four rows of samples first.
     void buildSlab() {
-        for (std::int64_t j = 0; j + 1 < width_; ++j)
-            for (std::int64_t k = 0; k + 1 < width_; ++k) buildCube(j, k);
+        mixed_.resize(static_cast<std::size_t>(width_));
+        for (std::int64_t j = 0; j + 1 < width_; ++j) {
+            const std::uint8_t* rows[4] = {&slices_[0][j * width_], &slices_[0][(j + 1) * width_],
+                                           &slices_[1][j * width_], &slices_[1][(j + 1) * width_]};
+            for (std::int64_t k = 0; k + 1 < width_; ++k) {
+                std::uint8_t any = 0, all = 1;
+                for (const std::uint8_t* row : rows) {
+                    any |= row[k] | row[k + 1];
+                    all &= row[k] & row[k + 1];
+                }
+                mixed_[k] = any & ~all;
+            }
+            for (std::int64_t k = 0; k + 1 < width_; ++k)
+                if (mixed_[k] != 0) buildCube(j, k);
+        }
     }
 
     void buildCube(std::int64_t j, std::int64_t k) {
@@ -256,6 +271,7 @@ private:
     std::array<std::vector<std::uint32_t>, 2> planeVertices_;
     std::vector<std::uint32_t> crossVertices_;
     std::vector<std::uint8_t> inside_;
+    std::vector<std::uint8_t> mixed_;
     std::int64_t slabX_ = -1;
     std::vector<Point3f> recent_;
     std::vector<PendingVertex> pendingVertices_;
