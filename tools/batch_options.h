@@ -21,6 +21,8 @@ struct BatchOptions {
     std::optional<std::string> outputFile;  // .bmp or .png
     std::optional<std::string> cloudFile;
     std::optional<std::string> surfaceFile;
+    std::optional<std::string> boundaryFile;  // .stl or .ply
+    std::optional<int> boundarySize;          // default: the mesh size
     std::optional<std::string> writeParamsFile;
     bool quiet = false;
     bool showHelp = false;

@@ -1,8 +1,10 @@
 #include "tools/batch_render.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "export/boundary_mesh_file.h"
 #include "export/point_cloud_ply.h"
 #include "export/surface_mesh_ply.h"
 #include "fractal/calculation.h"
@@ -46,7 +48,8 @@ struct Graphics {
 
 Graphics graphicsFor(const BatchOptions& options) {
     if (!options.outputFile) return {std::make_unique<NoGlContext>(), std::nullopt};
-    HeadlessContextResult headless = HeadlessGlContext::create(options.imageWidth, options.imageHeight);
+    HeadlessContextResult headless =
+        HeadlessGlContext::create(options.imageWidth, options.imageHeight);
     if (!headless.context) return {nullptr, "cannot render a picture: " + headless.error};
     return {std::move(headless.context), std::nullopt};
 }
@@ -130,6 +133,26 @@ Error writeSurface(const std::string& path, ViewState& view) {
     return plyOutcome(path, writeSurfaceMeshPly(path, view));
 }
 
+// The closed boundary mesh of the view's parameters; its figures go to
+// stderr.
+Error writeBoundary(const std::string& path, const ViewState& view, std::optional<int> size,
+                    ProgressBar& progress) {
+    const BoundaryLattice lattice = boundaryLatticeOf(view, size.value_or(view.meshSize));
+    constexpr int kBarSteps = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const BoundaryMeshFileResult result =
+        writeBoundaryMeshFile(path, lattice, [&progress](double fraction) {
+            progress.show(static_cast<int>(fraction * kBarSteps), kBarSteps);
+            return true;
+        });
+    progress.finish();
+    if (result.error) return result.error;
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
+                 path.c_str(), boundaryMeshFiguresText(*result.figures, seconds.count()).c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& progress) {
@@ -153,6 +176,10 @@ std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& pr
         if (Error error = writeOutputPicture(*options.outputFile, view, context)) return error;
     if (options.surfaceFile)
         if (Error error = writeSurface(*options.surfaceFile, view)) return error;
+    if (options.boundaryFile)
+        if (Error error =
+                writeBoundary(*options.boundaryFile, view, options.boundarySize, progress))
+            return error;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "export/boundary_mesh_file.h"
 #include "render/picture_renderer.h"
 #include "tools/option_values.h"
 
@@ -52,6 +53,18 @@ Error setSurfaceFile(BatchOptions& options, std::string_view path) {
     return std::nullopt;
 }
 
+Error setBoundaryFile(BatchOptions& options, std::string_view path) {
+    if (!boundaryMeshFormatForPath(std::string(path)))
+        return "cannot write a boundary mesh to \"" + std::string(path) +
+               "\": the name must end in .stl or .ply";
+    options.boundaryFile = std::string(path);
+    return std::nullopt;
+}
+
+Error setBoundarySize(BatchOptions& options, std::string_view text) {
+    return storeValue(readBoundarySize(text), [&](int size) { options.boundarySize = size; });
+}
+
 Error setWriteParamsFile(BatchOptions& options, std::string_view path) {
     options.writeParamsFile = std::string(path);
     return std::nullopt;
@@ -79,6 +92,10 @@ constexpr OptionRow kOptions[] = {
      setMode},
     {'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation", setCloudFile},
     {'\0', "surface", "FILE.ply", "write the height-map mesh of the picture", setSurfaceFile},
+    {'\0', "boundary", "FILE.stl|FILE.ply",
+     "write the closed boundary mesh (binary STL or PLY by the name's ending)", setBoundaryFile},
+    {'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
+     setBoundarySize},
     {'\0', "write-params", "FILE.vlm", "write the parameters as loaded", setWriteParamsFile},
     {'o', "output", "FILE", "write the picture after the calculation: .bmp or .png", setOutputFile},
     {'q', "quiet", "", "no progress bar", setQuiet},

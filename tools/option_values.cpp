@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "fractal/boundary_mesh.h"
 #include "fractal/geometry_memory.h"
 
 namespace velmora {
@@ -45,6 +46,14 @@ ValueOrError<int> readMeshSize(std::string_view text) {
     if (!meshSize) return "mesh size " + std::string(text) + " is too large";
     if (!meshSizeFitsMemory(*meshSize)) return meshTooLargeMessage(*meshSize);
     return *meshSize;
+}
+
+ValueOrError<int> readBoundarySize(std::string_view text) {
+    if (!allDigits(text)) return "boundary mesh size " + quoted(text) + " is not a whole number";
+    const std::optional<int> size = readPlainNumber(text);
+    if (!size) return "boundary mesh size " + std::string(text) + " is too large";
+    if (auto problem = boundaryMeshSizeProblem(*size)) return *problem;
+    return *size;
 }
 
 ValueOrError<PictureSize> readPictureSize(std::string_view text) {

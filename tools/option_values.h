@@ -29,6 +29,10 @@ struct PictureSize {
 // WIDTHxHEIGHT, both decimal digits only, each 1 to 8000.
 ValueOrError<PictureSize> readPictureSize(std::string_view text);
 
+// A boundary mesh's lattice size: a whole number from 2 that this computer
+// has the memory for.
+ValueOrError<int> readBoundarySize(std::string_view text);
+
 // "cloud" or "surface".
 ValueOrError<PictureMode> readPictureMode(std::string_view text);
 

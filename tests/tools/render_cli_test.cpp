@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,7 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
         fileError("SurfaceUnwritable", {"--mesh", "4", "--surface", "none/out.ply"},
                   "none/out.ply"),
         fileError("ParamsUnwritable", {"--write-params", "none/p.vlm", "--cloud", "out.ply"},
-                  "none/p.vlm")),
+                  "none/p.vlm"),
+        usage("BoundaryOfUnknownKind", {"--boundary", "mesh.obj"},
+              "cannot write a boundary mesh to \"mesh.obj\": the name must end in .stl or .ply"),
+        usage("BoundarySizeZero", {"--boundary", "out.stl", "--boundary-size", "0"},
+              "Boundary mesh size must be at least 2."),
+        usage("BoundarySizeOne", {"--boundary", "out.stl", "--boundary-size", "1"},
+              "Boundary mesh size must be at least 2."),
+        usage("BoundarySizeNotANumber", {"--boundary-size", "-3"},
+              "boundary mesh size '-3' is not a whole number"),
+        fileError("BoundaryUnwritable", {"--boundary", "none/out.stl", "--boundary-size", "4"},
+                  "none/out.stl")),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
@@ -143,7 +154,7 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
 
 // Runs velmora-render with its address space held to kibibytes.
 [[maybe_unused]] ProcessResult runWithMemoryLimit(const fs::path& folder, long kibibytes,
-                                 const std::vector<std::string>& arguments) {
+                                                  const std::vector<std::string>& arguments) {
     std::vector<std::string> shell = {
         "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
         VELMORA_RENDER_BINARY};
@@ -189,8 +200,8 @@ TEST_F(RenderCli, HelpListsEveryOption) {
         EXPECT_TRUE(result.out.starts_with("Usage: velmora-render [options] [PARAMS.vlm]\n"));
         for (const char* option :
              {"--mesh N", "--size WxH", "--mode cloud|surface", "--cloud FILE.ply",
-              "--surface FILE.ply", "--write-params FILE.vlm", "-q, --quiet", "-h, --help",
-              "--version"})
+              "--surface FILE.ply", "--boundary FILE.stl|FILE.ply", "--boundary-size N",
+              "--write-params FILE.vlm", "-q, --quiet", "-h, --help", "--version"})
             EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -294,7 +305,8 @@ TEST_F(RenderCli, PicturesOfBothModes) {
         const std::string bytes = readFile(name);
         ASSERT_EQ(bytes.size(), 230454u) << name;
         EXPECT_EQ(bytes.substr(0, 2), "BM") << name;
-        const auto lit = std::count_if(bytes.begin() + 54, bytes.end(), [](char b) { return b != 0; });
+        const auto lit =
+            std::count_if(bytes.begin() + 54, bytes.end(), [](char b) { return b != 0; });
         EXPECT_GT(lit, 100000) << name << ": a lit picture, not a black frame";
     }
     EXPECT_NE(readFile("surface.bmp"), readFile("cloud.BMP"));
@@ -324,6 +336,44 @@ TEST_F(RenderCli, FailedWriteLeavesWhatWasThere) {
     for (const auto& entry : fs::directory_iterator(folder_))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"taken.ply"});
+}
+
+TEST_F(RenderCli, BoundaryBeyondMemoryIsAUsageError) {
+    const ProcessResult result = run({"--boundary", "out.stl", "--boundary-size", "29999"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.starts_with("velmora-render: Boundary mesh size 29999 needs "))
+        << result.err;
+    EXPECT_FALSE(exists("out.stl"));
+}
+
+// Binary STL: 80 header bytes, the count, 50 bytes per triangle; the count
+// is the one reported with the other figures.
+TEST_F(RenderCli, BoundaryStlHoldsTheTrianglesItReports) {
+    const ProcessResult result = run({"-q", "--boundary", "out.stl", "--boundary-size", "10"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string bytes = readFile("out.stl");
+    ASSERT_GE(bytes.size(), 84u);
+    std::uint32_t count = 0;
+    for (int n = 3; n >= 0; --n) count = count << 8 | static_cast<unsigned char>(bytes[80 + n]);
+    EXPECT_GT(count, 0u);
+    EXPECT_EQ(bytes.size(), 84u + 50u * count);
+    EXPECT_TRUE(result.err.starts_with(
+        "velmora-render: boundary mesh \"out.stl\": " + std::to_string(count) + " triangles, "))
+        << result.err;
+    EXPECT_NE(result.err.find(" vertices, enclosed volume "), std::string::npos) << result.err;
+}
+
+TEST_F(RenderCli, RefusedBoundaryLeavesTheOldFile) {
+    writeFile("old.ply", "older contents");
+    fs::permissions(folder_ / "old.ply", fs::perms::owner_read | fs::perms::group_read);
+    const ProcessResult result = run({"-q", "--boundary", "old.ply", "--boundary-size", "8"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("\"old.ply\""), std::string::npos) << result.err;
+    EXPECT_EQ(readFile("old.ply"), "older contents");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"old.ply"});
 }
 
 }  // namespace

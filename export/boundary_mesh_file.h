@@ -1,0 +1,35 @@
+// The boundary mesh as a file: binary STL (what 3D printers' slicers read)
+// or binary little-endian PLY (x y z, faces), chosen by the name's ending.
+// Both formats put counts before the data, so the mesh is first spooled to
+// unnamed temporary files and the target is written only once it is
+// complete; a device or FIFO target thus also gets every count up front.
+// The target is opened before the work starts, so a file that cannot be
+// written is refused at once; a cancelled or failed export leaves it as it
+// was.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fractal/boundary_mesh.h"
+
+namespace velmora {
+
+enum class BoundaryMeshFormat { stl, ply };
+
+// By the name's ending, .stl or .ply in any case; nullopt for others.
+std::optional<BoundaryMeshFormat> boundaryMeshFormatForPath(const std::string& path);
+
+struct BoundaryMeshFileResult {
+    std::optional<BoundaryMeshFigures> figures;  // the mesh written
+    std::optional<std::string> error;            // neither: cancelled
+};
+
+BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
+                                             const BoundaryLattice& lattice,
+                                             const BoundaryProgress& progress = {});
+
+// "T triangles, V vertices, enclosed volume X, S seconds".
+std::string boundaryMeshFiguresText(const BoundaryMeshFigures& figures, double seconds);
+
+}  // namespace velmora

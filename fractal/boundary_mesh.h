@@ -1,0 +1,59 @@
+// The boundary mesh: marching tetrahedra over the lattice's classification,
+// with samples outside the lattice counted as outside so that the surface is
+// closed. Every cube is split into six tetrahedra around its main diagonal
+// (the same split in every cube, so neighbouring faces match), which leaves
+// no ambiguous case and no hole. Each vertex lies on a lattice edge where
+// eight bisections with the exact classification put the boundary; each
+// triangle faces away from the inside. The lattice is walked slab by slab,
+// two slices at a time, and the mesh is handed out as it is made, so memory
+// grows with N², not N³.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fractal/boundary_lattice.h"
+#include "fractal/view_state.h"
+
+namespace velmora {
+
+// Receives the mesh as it is made: vertices numbered from 0 in the order
+// given, then triangles by their corners' numbers (counter-clockwise seen
+// from outside) and positions.
+class BoundaryMeshSink {
+public:
+    virtual ~BoundaryMeshSink() = default;
+    virtual void vertex(const Point3f& position) = 0;
+    virtual void triangle(const std::array<std::uint32_t, 3>& corners,
+                          const std::array<Point3f, 3>& positions) = 0;
+};
+
+struct BoundaryMeshFigures {
+    std::uint64_t triangles = 0;
+    std::uint64_t vertices = 0;
+    double volume = 0.0;  // enclosed, in the cloud's units cubed
+};
+
+// Told the fraction done after each slab; returns false to cancel.
+using BoundaryProgress = std::function<bool(double fraction)>;
+
+// Bisections that place a vertex on its edge.
+inline constexpr int kBoundaryBisections = 8;
+
+// Bytes a mesh of lattice size N holds while it is built (the two slabs).
+std::uint64_t boundaryMeshWorkingBytes(int size);
+
+// Why a lattice size cannot be used, or nullopt: "Boundary mesh size must be
+// at least 2." or, beyond what this computer can give, "Boundary mesh size N
+// needs … MiB, more than the … MiB this computer can give it."
+std::optional<std::string> boundaryMeshSizeProblem(int size);
+
+// Builds the mesh into sink. Returns nullopt when progress cancelled.
+std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
+                                                     BoundaryMeshSink& sink,
+                                                     const BoundaryProgress& progress = {});
+
+}  // namespace velmora
