@@ -90,6 +90,20 @@ void BM_CalculationStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculationStep)->Arg(80)->Arg(400)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
 
+// What one call of runTasks costs beyond its tasks: two empty tasks on the
+// given number of threads.
+void BM_RunTasksCall(benchmark::State& state) {
+    setCalculationThreads(static_cast<int>(state.range(0)));
+    for (auto _ : state) runTasks(2, [](std::size_t n) { benchmark::DoNotOptimize(n); });
+    setCalculationThreads(0);
+}
+BENCHMARK(BM_RunTasksCall)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("threads")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // The kernel and thread count of a benchmark's arguments 1 and 2 (kernel
 // numbers as KernelKind: 0 scalar, 1 portable, 2 sse2, 3 avx2, 4 avx512);
 // false when this processor lacks the kernel.

@@ -1,7 +1,11 @@
 #include "fractal/worker_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -28,6 +32,102 @@ int automaticThreads() {
     return threads;
 }
 
+// Set once the helpers can no longer be used: the pool was destroyed at exit,
+// or this process is a child forked off after the helpers were started (it
+// has none of them). Calls then run their tasks on the calling thread.
+std::atomic<bool> helpersGone{false};
+
+void markHelpersGone() { helpersGone.store(true); }
+
+// True on a helper thread, and on a caller while it works on its own call's
+// tasks: a call made from inside a task runs on the calling thread.
+thread_local bool insideTask = false;
+
+// Helper threads kept parked between calls. One call at a time uses them; a
+// second caller meanwhile runs its tasks on its own thread.
+class HelperThreads {
+public:
+    ~HelperThreads() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& helper : helpers_) helper.join();
+    }
+
+    bool tryClaim() { return !busy_.exchange(true, std::memory_order_acquire); }
+    void release() { busy_.store(false, std::memory_order_release); }
+
+    // Runs `work` on the calling thread and on `helperCount` helpers; returns
+    // once all of them have left it. Only the claimer calls this.
+    void run(std::size_t helperCount, const std::function<void()>& work) {
+        {
+            const std::lock_guard lock(mutex_);
+            while (helpers_.size() < helperCount)
+                helpers_.emplace_back(
+                    [this, index = helpers_.size(), seen = call_] { serve(index, seen); });
+            work_ = &work;
+            helpersWanted_ = helperCount;
+            helpersBusy_ = helperCount;
+            ++call_;
+        }
+        wake_.notify_all();
+        insideTask = true;
+        work();
+        insideTask = false;
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return helpersBusy_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    void serve(std::size_t index, std::uint64_t seen) {
+        insideTask = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || call_ != seen; });
+            if (stopping_) return;
+            seen = call_;
+            if (index >= helpersWanted_) continue;
+            const auto* work = work_;
+            lock.unlock();
+            (*work)();
+            lock.lock();
+            if (--helpersBusy_ == 0) finished_.notify_one();
+        }
+    }
+
+    std::atomic<bool> busy_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::vector<std::thread> helpers_;
+    const std::function<void()>* work_ = nullptr;
+    std::uint64_t call_ = 0;
+    std::size_t helpersWanted_ = 0, helpersBusy_ = 0;
+    bool stopping_ = false;
+};
+
+// Owns the helpers from their first use to exit. A forked child keeps the
+// parent's copy untouched: its threads do not exist there to be joined.
+struct HelperThreadsOwner {
+    HelperThreads* threads = new HelperThreads;
+    HelperThreadsOwner() { pthread_atfork(nullptr, nullptr, markHelpersGone); }
+    ~HelperThreadsOwner() {
+        if (helpersGone.exchange(true)) return;
+        delete threads;
+    }
+};
+
+HelperThreads& helperThreads() {
+    static HelperThreadsOwner owner;
+    return *owner.threads;
+}
+
+void runInline(std::size_t count, const std::function<void(std::size_t)>& task) {
+    for (std::size_t n = 0; n < count; ++n) task(n);
+}
+
 }  // namespace
 
 int calculationThreads() {
@@ -41,14 +141,17 @@ void setCalculationThreads(int threads) {
 
 void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
     const std::size_t threads = std::min<std::size_t>(calculationThreads(), count);
-    if (threads <= 1) {
-        for (std::size_t n = 0; n < count; ++n) task(n);
-        return;
-    }
+    if (threads <= 1 || insideTask || helpersGone.load()) return runInline(count, task);
+    HelperThreads& helpers = helperThreads();
+    if (!helpers.tryClaim()) return runInline(count, task);
+    const struct Release {
+        HelperThreads& helpers;
+        ~Release() { helpers.release(); }
+    } release{helpers};
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    auto work = [&] {
+    const std::function<void()> work = [&] {
         for (std::size_t n = next++; n < count; n = next++) {
             try {
                 task(n);
@@ -59,11 +162,7 @@ void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
             }
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t n = 1; n < threads; ++n) helpers.emplace_back(work);
-        work();
-    }
+    helpers.run(threads - 1, work);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,6 +1,7 @@
 // A few worker threads for one piece of work split into numbered tasks. The
 // caller takes part and returns when every task is done; results go to
-// per-task slots, so the caller joins them in task order.
+// per-task slots, so the caller joins them in task order. The helper threads
+// start on first use and wait between calls until the program exits.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,10 @@ int calculationThreads();
 void setCalculationThreads(int threads);
 
 // Runs task(0) … task(count − 1) on up to calculationThreads() threads. An
-// exception from a task is rethrown here once every thread has stopped.
+// exception from a task is rethrown here once every thread has stopped. A
+// call made from inside a task, while another thread's call has the helpers,
+// or in a child forked off after they started, runs its tasks on the calling
+// thread alone.
 void runTasks(std::size_t count, const std::function<void(std::size_t)>& task);
 
 }  // namespace velmora

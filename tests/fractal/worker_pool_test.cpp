@@ -1,0 +1,129 @@
+// The worker pool's contract: every task runs once, the set thread count is
+// used, a task's exception reaches the caller, and calls made from inside a
+// task, from two threads at once or from a forked child complete.
+#include "fractal/worker_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Restores the automatic thread count after each test.
+class WorkerPoolTest : public ::testing::Test {
+protected:
+    void TearDown() override { setCalculationThreads(0); }
+};
+
+// How often each task ran.
+std::vector<int> runCounts(std::size_t count) {
+    std::vector<std::atomic<int>> runs(count);
+    runTasks(count, [&](std::size_t n) { ++runs[n]; });
+    return {runs.begin(), runs.end()};
+}
+
+TEST_F(WorkerPoolTest, RunsEveryTaskOnceForAnyThreadAndTaskCount) {
+    for (const int threads : {1, 2, 3, 7})
+        for (const std::size_t count : {0u, 1u, 2u, 7u, 100u, 5000u}) {
+            setCalculationThreads(threads);
+            EXPECT_EQ(runCounts(count), std::vector<int>(count, 1))
+                << threads << " threads, " << count << " tasks";
+        }
+}
+
+// Waits until `expected` tasks have arrived; false if they never all do
+// (fewer threads than expected are working), after a minute.
+class Rendezvous {
+public:
+    explicit Rendezvous(int expected) : expected_(expected) {}
+    bool arriveAndWait() {
+        std::unique_lock lock(mutex_);
+        if (++arrived_ == expected_) allArrived_.notify_all();
+        return allArrived_.wait_for(lock, std::chrono::minutes(1),
+                                    [this] { return arrived_ >= expected_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable allArrived_;
+    int arrived_ = 0;
+    const int expected_;
+};
+
+// As many tasks as threads, each waiting for all the others: they meet only
+// if that many threads work at once. Growing, shrinking and growing again
+// reuses the helpers already started.
+TEST_F(WorkerPoolTest, UsesTheSetNumberOfThreadsAfterEachChange) {
+    for (const int threads : {2, 7, 3, 1, 2, 8}) {
+        setCalculationThreads(threads);
+        Rendezvous rendezvous(threads);
+        std::vector<char> met(threads, 0);
+        runTasks(threads, [&](std::size_t n) { met[n] = rendezvous.arriveAndWait(); });
+        EXPECT_EQ(met, std::vector<char>(threads, 1)) << threads << " threads";
+    }
+}
+
+TEST_F(WorkerPoolTest, RethrowsATaskExceptionAndStaysUsable) {
+    for (const int threads : {1, 2, 7}) {
+        setCalculationThreads(threads);
+        for (const std::size_t failing : {0u, 13u, 99u}) {
+            EXPECT_THROW(runTasks(100,
+                                  [&](std::size_t n) {
+                                      if (n == failing) throw std::runtime_error("task failed");
+                                  }),
+                         std::runtime_error)
+                << threads << " threads, failing task " << failing;
+            EXPECT_EQ(runCounts(100), std::vector<int>(100, 1));
+        }
+    }
+}
+
+TEST_F(WorkerPoolTest, CompletesACallMadeFromInsideATask) {
+    setCalculationThreads(3);
+    std::vector<std::vector<int>> inner(6);
+    runTasks(inner.size(), [&](std::size_t n) { inner[n] = runCounts(50); });
+    for (const auto& counts : inner) EXPECT_EQ(counts, std::vector<int>(50, 1));
+}
+
+TEST_F(WorkerPoolTest, CompletesCallsFromTwoThreadsAtOnce) {
+    setCalculationThreads(2);
+    std::vector<std::vector<int>> results(2);
+    {
+        std::vector<std::jthread> callers;
+        for (auto& result : results)
+            callers.emplace_back([&result] {
+                for (int call = 0; call < 200; ++call) result = runCounts(64);
+            });
+    }
+    for (const auto& counts : results) EXPECT_EQ(counts, std::vector<int>(64, 1));
+}
+
+// The child has none of the parent's helper threads: its calls still finish,
+// and so does its exit.
+TEST_F(WorkerPoolTest, WorksInAChildForkedAfterTheHelpersStarted) {
+    setCalculationThreads(4);
+    ASSERT_EQ(runCounts(40), std::vector<int>(40, 1));
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) std::exit(runCounts(40) == std::vector<int>(40, 1) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runCounts(40), std::vector<int>(40, 1));
+}
+
+}  // namespace
+}  // namespace velmora
