@@ -1,17 +1,23 @@
 // Benchmarks of the exact core. Beside the complete calculation runs a
 // yardstick: the same scan written as one plain function with the z² + c
 // iteration inline, no view record and no calls, over the same samples in
-// the same order. The ratio of the two shows what the core's structure costs.
+// the same order. The speedup benchmarks time the yardstick and the core
+// alternately in the same iterations and report the ratio, so that a machine
+// shared with other work affects both alike.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fractal/calculation.h"
+#include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
 #include "fractal/view_state.h"
+#include "fractal/worker_pool.h"
 
 namespace velmora {
 namespace {
@@ -84,21 +90,44 @@ void BM_CalculationStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculationStep)->Arg(80)->Arg(400)->ArgName("mesh")->Unit(benchmark::kMicrosecond);
 
-void BM_CompleteCalculation(benchmark::State& state) {
-    int points = 0;
-    for (auto _ : state) {
-        ViewState view;
-        prepareCalculation(view, static_cast<int>(state.range(0)));
-        while (view.isCalculating) advanceScan(view);
-        points = view.totalVertices;
+// The kernel and thread count of a benchmark's arguments 1 and 2 (kernel
+// numbers as KernelKind: 0 scalar, 1 portable, 2 sse2, 3 avx2, 4 avx512);
+// false when this processor lacks the kernel.
+bool chooseKernel(benchmark::State& state) {
+    const auto kind = static_cast<KernelKind>(state.range(1));
+    if (!forceKernel(kind)) {
+        state.SkipWithError("this processor lacks the kernel");
+        return false;
     }
+    setCalculationThreads(static_cast<int>(state.range(2)));
+    state.SetLabel(std::string(kernelName(kind)) + ", " + std::to_string(state.range(2)) +
+                   " thread(s)");
+    return true;
+}
+
+void restoreKernel() {
+    forceKernel(std::nullopt);
+    setCalculationThreads(0);
+}
+
+int completeCalculation(int meshSize) {
+    ViewState view;
+    prepareCalculation(view, meshSize);
+    while (view.isCalculating) advanceScan(view);
+    return view.totalVertices;
+}
+
+void BM_CompleteCalculation(benchmark::State& state) {
+    if (!chooseKernel(state)) return;
+    int points = 0;
+    for (auto _ : state) points = completeCalculation(static_cast<int>(state.range(0)));
     state.counters["points"] = points;
+    restoreKernel();
 }
 BENCHMARK(BM_CompleteCalculation)
-    ->Arg(80)
-    ->Arg(160)
-    ->Arg(320)
-    ->ArgName("mesh")
+    ->ArgsProduct({{80, 320}, {0, 4}, {1}})
+    ->ArgNames({"mesh", "kernel", "threads"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // ---- Yardstick: the same calculation as plain loops -----------------------------
@@ -170,20 +199,86 @@ void BM_YardstickCalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_YardstickCalculation)
     ->Arg(80)
-    ->Arg(160)
     ->Arg(320)
     ->ArgName("mesh")
+    ->Unit(benchmark::kMillisecond);
+
+double secondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The yardstick's time over the core's, both timed in every iteration.
+void BM_SpeedupOverPlainLoop(benchmark::State& state) {
+    if (!chooseKernel(state)) return;
+    const int meshSize = static_cast<int>(state.range(0));
+    std::vector<PlainPoint> plainPoints;
+    double plainSeconds = 0, coreSeconds = 0;
+    int points = 0;
+    for (auto _ : state) {
+        plainSeconds += secondsOf([&] { plainCalculation(meshSize, plainPoints); });
+        coreSeconds += secondsOf([&] { points = completeCalculation(meshSize); });
+    }
+    if (static_cast<std::size_t>(points) != plainPoints.size())
+        state.SkipWithError("the core and the yardstick found different point counts");
+    state.counters["speedup"] = plainSeconds / coreSeconds;
+    state.counters["points"] = points;
+    restoreKernel();
+}
+BENCHMARK(BM_SpeedupOverPlainLoop)
+    ->ArgsProduct({{80, 320}, {0, 3, 4}, {1, 2}})
+    ->ArgsProduct({{640}, {4}, {1}})
+    ->ArgsProduct({{1024}, {4}, {2}})
+    ->ArgNames({"mesh", "kernel", "threads"})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // ---- Height map -------------------------------------------------------------------
 
 void BM_GenerateSurface(benchmark::State& state) {
+    if (!chooseKernel(state)) return;
     ViewState view;
     view.meshSize = static_cast<int>(state.range(0));
     for (auto _ : state) generateSurface(view);
     state.counters["nodes"] = static_cast<double>((view.gridN + 1) * (view.gridN2 + 1));
+    restoreKernel();
 }
-BENCHMARK(BM_GenerateSurface)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSurface)
+    ->ArgsProduct({{80, 320}, {0, 4}, {1, 2}})
+    ->ArgNames({"mesh", "kernel", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The scalar reference on one thread (the height map as it was computed
+// before the kernels) over the best kernel on the given threads, both timed
+// in every iteration.
+void BM_SurfaceSpeedupOverScalar(benchmark::State& state) {
+    const int meshSize = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    ViewState view;
+    view.meshSize = meshSize;
+    double scalarSeconds = 0, kernelSeconds = 0;
+    for (auto _ : state) {
+        forceKernel(KernelKind::scalar);
+        setCalculationThreads(1);
+        scalarSeconds += secondsOf([&] { generateSurface(view); });
+        forceKernel(std::nullopt);
+        setCalculationThreads(threads);
+        kernelSeconds += secondsOf([&] { generateSurface(view); });
+    }
+    state.SetLabel(std::string(kernelName(activeKernel())) + ", " + std::to_string(threads) +
+                   " thread(s)");
+    state.counters["speedup"] = scalarSeconds / kernelSeconds;
+    restoreKernel();
+}
+BENCHMARK(BM_SurfaceSpeedupOverScalar)
+    ->ArgsProduct({{320}, {1, 2}})
+    ->ArgNames({"mesh", "threads"})
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -38,7 +38,7 @@ void scanLine(ViewState& view, std::int64_t firstSample, Place place, SetNext se
 
 }  // namespace
 
-void scanEvenSlice(ViewState& view) {
+void scanEvenSliceScalar(ViewState& view) {
     view.curX = static_cast<float>(gridCoordinate(view.sliceIndex, view.gridN, view.stepX));
     for (std::int64_t j = 0; j < view.gridN2; j += 2) {
         view.curY = static_cast<float>(gridCoordinate(j, view.gridN2, view.stepY));
@@ -53,7 +53,7 @@ void scanEvenSlice(ViewState& view) {
     }
 }
 
-void scanOddSlice(ViewState& view) {
+void scanOddSliceScalar(ViewState& view) {
     view.curX = static_cast<float>(
         gridCoordinate(static_cast<std::int64_t>(view.sliceIndex) + 1, view.gridN, view.stepX));
     for (std::int64_t j = 1; j < view.gridN2; j += 2) {

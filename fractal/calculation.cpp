@@ -56,8 +56,7 @@ ScanOutcome advanceScan(ViewState& view) {
     if (view.restartPending) resetForNewCalculation(view);
     bool outOfMemory = false;
     try {
-        if (view.sliceIndex < view.gridN) scanEvenSlice(view);
-        if (static_cast<long long>(view.sliceIndex) + 1 < view.gridN) scanOddSlice(view);
+        scanStepSlices(view);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }

@@ -58,30 +58,45 @@ int iterateFormula(int formula, int maxIterations, Quat& z, Quat& prev, const Qu
 
 }  // namespace
 
-void iterateQuaternion(ViewState& view) {
-    Quat z{view.sampleX, view.sampleY, view.sampleZ, view.ck};
-    Quat c = view.juliaMode ? Quat{view.cr, view.ci, view.cj, view.ck} : z;
-    const double cAbsSum = std::fabs(c.r) + std::fabs(c.i) + std::fabs(c.j) + std::fabs(c.k);
-    double towerSum = 0.0;
-    int count = 0;
-    Quat prev = view.iterZPrev;
+IterationSetup iterationSetupOf(const ViewState& view) {
+    return {view.formula,   view.maxIterations,
+            view.juliaMode, view.surfacePlotMode,
+            view.cr,        view.ci,
+            view.cj,        view.ck};
+}
 
-    if (view.formula == 0) {
-        const double normSquared = view.sampleX * view.sampleX + view.sampleY * view.sampleY +
-                                   view.sampleZ * view.sampleZ + view.ck * view.ck;
-        count = normSquared >= cAbsSum ? 0 : view.maxIterations;
-    } else if (view.formula >= 1 && view.formula <= 3) {
-        count = view.surfacePlotMode
-                    ? iterateFormula<true>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum)
-                    : iterateFormula<false>(view.formula, view.maxIterations, z, prev, c, cAbsSum, towerSum);
+SampleIteration iterateSample(const IterationSetup& setup, double x, double y, double z,
+                              const Quat& prev) {
+    SampleIteration result;
+    result.z = Quat{x, y, z, setup.ck};
+    result.c = setup.juliaMode ? Quat{setup.cr, setup.ci, setup.cj, setup.ck} : result.z;
+    result.prev = prev;
+    const Quat& c = result.c;
+    result.cAbsSum = std::fabs(c.r) + std::fabs(c.i) + std::fabs(c.j) + std::fabs(c.k);
+
+    if (setup.formula == 0) {
+        const double normSquared = x * x + y * y + z * z + setup.ck * setup.ck;
+        result.iterations = normSquared >= result.cAbsSum ? 0 : setup.maxIterations;
+    } else if (setup.formula >= 1 && setup.formula <= 3) {
+        result.iterations =
+            setup.withTower
+                ? iterateFormula<true>(setup.formula, setup.maxIterations, result.z, result.prev, c,
+                                       result.cAbsSum, result.towerSum)
+                : iterateFormula<false>(setup.formula, setup.maxIterations, result.z, result.prev,
+                                        c, result.cAbsSum, result.towerSum);
     }
+    return result;
+}
 
-    view.iterZ = z;
-    view.iterZPrev = prev;
-    view.iterC = c;
-    view.cAbsSum = cAbsSum;
-    view.towerSum = towerSum;
-    view.iterations = count;
+void iterateQuaternion(ViewState& view) {
+    const SampleIteration result = iterateSample(iterationSetupOf(view), view.sampleX, view.sampleY,
+                                                 view.sampleZ, view.iterZPrev);
+    view.iterZ = result.z;
+    view.iterZPrev = result.prev;
+    view.iterC = result.c;
+    view.cAbsSum = result.cAbsSum;
+    view.towerSum = result.towerSum;
+    view.iterations = result.iterations;
 }
 
 void accumulateTower(ViewState& view) { towerStep(view.iterZ, view.cAbsSum, view.towerSum); }

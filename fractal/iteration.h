@@ -8,6 +8,37 @@ namespace velmora {
 // Squared norm at or above which an iterate has escaped.
 inline constexpr double kEscapeBound = 1e24;
 
+// The parameters one iteration reads from the view.
+struct IterationSetup {
+    int formula = 1;
+    int maxIterations = 15;
+    int juliaMode = 0;
+    int withTower = 0;
+    double cr = 0.0;
+    double ci = 0.0;
+    double cj = 0.0;
+    double ck = 0.0;
+};
+
+// What one iteration leaves behind (the view's iteration working values).
+struct SampleIteration {
+    Quat z;
+    Quat prev;
+    Quat c;
+    double cAbsSum = 0.0;
+    double towerSum = 0.0;
+    int iterations = 0;
+};
+
+// The view's formula, limit, Julia constant and ck; the tower sum is kept in
+// surface mode.
+IterationSetup iterationSetupOf(const ViewState& view);
+
+// Iterates the sample (x, y, z, ck); prev is the iterZPrev the view held
+// before, which formula 2 replaces once it takes a step.
+SampleIteration iterateSample(const IterationSetup& setup, double x, double y, double z,
+                              const Quat& prev);
+
 // Iterates the selected formula for (sampleX, sampleY, sampleZ, ck) and
 // leaves iterations, iterZ, iterZPrev, iterC, cAbsSum and towerSum in the
 // view. Formula 0 is a sphere test, 1 to 3 are z²+c, z³+c and z⁴+c; in Julia

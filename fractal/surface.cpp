@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <vector>
 
+#include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
+#include "fractal/worker_pool.h"
 
 namespace velmora {
 
@@ -44,40 +47,123 @@ void updatePower(ViewState& view) {
     if (view.formula == 3) view.power = 4;
 }
 
-// The height and shade of one node, after its iteration.
-void nodeHeight(ViewState& view, std::size_t idx, float x, float y) {
-    const int type = view.surfaceType;
+// What the height of a node reads besides its iteration.
+struct ReliefInputs {
+    int surfaceType = 0;
+    double f1 = 0.0, f2 = 0.0, f3 = 0.0, f4 = 0.0;
+    int maxIterations = 0;
+    double logPower = 0.0;
+};
+
+ReliefInputs reliefInputsOf(const ViewState& view) {
+    return {view.surfaceType, view.sFactor01,     view.sFactor02,      view.sFactor03,
+            view.sFactor04,   view.maxIterations, std::log(view.power)};
+}
+
+// (it − 1) − ln(|ln F|) / ln P with F = sqrt(zr² + 2·zi² + 2), ln P given.
+double smoothedEscapeGivenLog(int it, double zr, double zi, double logPower) {
+    const double f = std::sqrt(zr * zr + 2 * zi * zi + 2);
+    return (it - 1) - std::log(std::fabs(std::log(f))) / logPower;
+}
+
+// The relief of surface types 2 to 4 is a product or sum of a factor of x
+// and a factor of y, so each row's and each column's sines and cosines are
+// taken once; the products are formed in surfaceRelief's order. Type 1 is
+// computed per node, and so is every type when a factor is NaN: the NaN a
+// product passes on may then depend on the order of its operands.
+struct SeparableRelief {
+    int surfaceType = 0;
+    double f1 = 0.0, f3 = 0.0;
+    std::vector<double> rowA, rowB, columnA, columnB;
+    bool separable = false;
+
+    SeparableRelief(const ReliefInputs& in, const std::vector<float>& xs,
+                    const std::vector<float>& ys)
+        : surfaceType(in.surfaceType), f1(in.f1), f3(in.f3) {
+        for (float x : xs) {
+            rowA.push_back(surfaceType == 3 ? std::sin(f3 * x * x) : std::sin(f3 * x));
+            rowB.push_back(surfaceType == 4 ? std::cos(f3 * x) : 0.0);
+        }
+        for (float y : ys) {
+            columnA.push_back(surfaceType == 3 ? std::cos(f3 * y * y) : std::cos(f3 * y));
+            columnB.push_back(surfaceType == 4 ? std::sin(f3 * y) : 0.0);
+        }
+        auto noNaN = [](const std::vector<double>& values) {
+            return std::none_of(values.begin(), values.end(), [](double v) { return v != v; });
+        };
+        separable = surfaceType >= 2 && surfaceType <= 4 && f1 == f1 && noNaN(rowA) &&
+                    noNaN(rowB) && noNaN(columnA) && noNaN(columnB);
+    }
+
+    double at(std::size_t i, std::size_t j, float x, float y) const {
+        if (!separable) return surfaceRelief(surfaceType, f1, f3, x, y);
+        switch (surfaceType) {
+            case 2:
+                return f1 * (rowA[i] + columnA[j]);
+            case 3:
+                return f1 * rowA[i] * columnA[j];
+            case 4:
+                return f1 * columnA[j] * columnB[j] * rowA[i] * rowB[i];
+            default:
+                return surfaceRelief(surfaceType, f1, f3, x, y);
+        }
+    }
+};
+
+// The height and shade of one node after its iteration, relief the value of
+// surfaceRelief for types 1 to 4; surface type 3
+// folds the tower sum into the height and leaves it clamped in towerSum.
+// Types outside 0 to 4 leave both untouched. Kept out of line, like
+// surfaceRelief, so that both paths run the same code: which NaN a sum of two
+// NaNs passes on depends on the order the compiler gives its operands.
+[[gnu::noinline]] void nodeHeightValues(const ReliefInputs& in, double relief, int iterations,
+                                        double zr, double zi, double& towerSum, float& vz,
+                                        float& vshade) {
+    const int type = in.surfaceType;
     if (type == 0) {
-        view.vz[idx] = 0;
-        view.vshade[idx] = static_cast<float>(view.iterations);
+        vz = 0;
+        vshade = static_cast<float>(iterations);
         return;
     }
     if (type < 1 || type > 4) return;
-    const double h = surfaceRelief(type, view.sFactor01, view.sFactor03, x, y);
-    view.vz[idx] = static_cast<float>(h);
-    view.vz[idx] = static_cast<float>(
-        view.vz[idx] + view.sFactor02 * smoothedEscape(view.iterations, view.iterZ.r, view.iterZ.i,
-                                                       view.power));
-    if (type == 3 && view.iterations >= view.maxIterations) {
-        view.towerSum = std::fabs(view.towerSum);
-        if (view.towerSum > 100) view.towerSum = 100;
-        view.vz[idx] = static_cast<float>(view.vz[idx] + view.towerSum * view.sFactor04);
+    vz = static_cast<float>(relief);
+    vz = static_cast<float>(vz + in.f2 * smoothedEscapeGivenLog(iterations, zr, zi, in.logPower));
+    if (type == 3 && iterations >= in.maxIterations) {
+        towerSum = std::fabs(towerSum);
+        if (towerSum > 100) towerSum = 100;
+        vz = static_cast<float>(vz + towerSum * in.f4);
     }
-    view.vshade[idx] = view.vz[idx];
+    vshade = vz;
 }
 
-void computeNodes(ViewState& view) {
+// The height and shade of one node, after its iteration.
+void nodeHeight(ViewState& view, std::size_t idx, float x, float y) {
+    const ReliefInputs in = reliefInputsOf(view);
+    const double relief = in.surfaceType >= 1 && in.surfaceType <= 4
+                              ? surfaceRelief(in.surfaceType, in.f1, in.f3, x, y)
+                              : 0.0;
+    nodeHeightValues(in, relief, view.iterations, view.iterZ.r, view.iterZ.i, view.towerSum,
+                     view.vz[idx], view.vshade[idx]);
+}
+
+void placeNode(ViewState& view, float x, float y) {
+    view.sampleX = x;
+    view.sampleY = y;
+    view.sampleZ = 0;
+}
+
+// The reference: one node at a time, row by row.
+void computeNodesScalar(ViewState& view) {
     const std::size_t stride = static_cast<std::size_t>(view.nsq);
     float x = static_cast<float>(view.xMin);
     for (int i = 0; i <= view.gridN; ++i) {
         float y = static_cast<float>(view.yMin);
         for (int j = 0; j <= view.gridN2; ++j) {
-            const std::size_t idx = static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j);
+            const std::size_t idx =
+                static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j);
             view.vx[idx] = x;
             view.vy[idx] = y;
-            view.sampleX = x;
-            view.sampleY = y;
-            view.sampleZ = 0;
+            placeNode(view, x, y);
             iterateQuaternion(view);
             updatePower(view);
             nodeHeight(view, idx, x, y);
@@ -85,6 +171,77 @@ void computeNodes(ViewState& view) {
         }
         x = static_cast<float>(x + view.stepX);
     }
+}
+
+// The positions of a row or column walk: from start by step, in floats.
+std::vector<float> nodePositions(double start, double step, int last) {
+    std::vector<float> positions;
+    float position = static_cast<float>(start);
+    for (int n = 0; n <= last; ++n) {
+        positions.push_back(position);
+        position = static_cast<float>(position + step);
+    }
+    return positions;
+}
+
+// One row on a kernel. A type-3 node that stays inside needs its tower sum,
+// which only the scalar iteration keeps.
+void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSetup& setup,
+                const ReliefInputs& relief, const SeparableRelief& separable, std::size_t i,
+                float x, const std::vector<float>& ys, const std::vector<double>& ysWide,
+                std::size_t rowStart) {
+    std::vector<NodeResult> nodes(ys.size());
+    kernel.classifyNodes(setup, x, ysWide.data(), static_cast<std::int64_t>(ys.size()),
+                         nodes.data());
+    for (std::size_t j = 0; j < ys.size(); ++j) {
+        const std::size_t idx = rowStart + j;
+        view.vx[idx] = x;
+        view.vy[idx] = ys[j];
+        double towerSum = 0.0;
+        if (relief.surfaceType == 3 && nodes[j].iterations >= relief.maxIterations)
+            towerSum = iterateSample(setup, x, ys[j], 0, Quat{}).towerSum;
+        const bool relieved = relief.surfaceType >= 1 && relief.surfaceType <= 4;
+        nodeHeightValues(relief, relieved ? separable.at(i, j, x, ys[j]) : 0.0, nodes[j].iterations,
+                         nodes[j].zr, nodes[j].zi, towerSum, view.vz[idx], view.vshade[idx]);
+    }
+}
+
+// The iteration values and the tower sum the last node leaves in the view.
+// Formula 2 keeps in iterZPrev the iterate before the last step of the
+// latest node that took a step, so for it the nodes are walked back first.
+void settleLastNode(ViewState& view, const std::vector<float>& xs, const std::vector<float>& ys) {
+    if (view.formula == 2) {
+        bool stepped = false;
+        for (std::size_t i = xs.size(); i-- > 0 && !stepped;) {
+            for (std::size_t j = ys.size(); j-- > 0 && !stepped;) {
+                placeNode(view, xs[i], ys[j]);
+                iterateQuaternion(view);
+                stepped = view.iterations > 0;
+            }
+        }
+    }
+    placeNode(view, xs.back(), ys.back());
+    iterateQuaternion(view);
+    const std::size_t idx = (xs.size() - 1) * static_cast<std::size_t>(view.nsq) + ys.size() - 1;
+    nodeHeight(view, idx, xs.back(), ys.back());
+}
+
+// Rows on worker threads where a kernel covers the parameters.
+void computeNodes(ViewState& view) {
+    const IterationSetup setup = iterationSetupOf(view);
+    const ClassifyKernel* kernel = kernelFor(setup);
+    if (kernel == nullptr || view.gridN < 0 || view.gridN2 < 0) return computeNodesScalar(view);
+    updatePower(view);
+    const std::vector<float> xs = nodePositions(view.xMin, view.stepX, view.gridN);
+    const std::vector<float> ys = nodePositions(view.yMin, view.stepY, view.gridN2);
+    const std::vector<double> ysWide(ys.begin(), ys.end());
+    const ReliefInputs relief = reliefInputsOf(view);
+    const SeparableRelief separable(relief, xs, ys);
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    runTasks(xs.size(), [&](std::size_t i) {
+        computeRow(view, *kernel, setup, relief, separable, i, xs[i], ys, ysWide, i * stride);
+    });
+    settleLastNode(view, xs, ys);
 }
 
 Vec3f nodePoint(const ViewState& view, std::size_t idx) {
@@ -106,17 +263,20 @@ void copyNormal(ViewState& view, std::size_t to, std::size_t from) {
 
 // Normals of the triangles (i−1, j−1), (i−1, j), (i, j); the loop counts the
 // rows with sliceIndex, which is left past the last row.
+// Rows are independent and split over the worker threads.
 void computeNormals(ViewState& view) {
     const std::size_t stride = static_cast<std::size_t>(view.nsq);
-    for (view.sliceIndex = 1; view.sliceIndex <= view.gridN; ++view.sliceIndex) {
-        const std::size_t i = static_cast<std::size_t>(view.sliceIndex);
+    const std::size_t rows = view.gridN > 0 ? static_cast<std::size_t>(view.gridN) : 0;
+    runTasks(rows, [&](std::size_t row) {
+        const std::size_t i = row + 1;
         for (std::size_t j = 1; j <= static_cast<std::size_t>(view.gridN2); ++j) {
             const Vec3f n = triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
                                            nodePoint(view, (i - 1) * stride + j),
                                            nodePoint(view, i * stride + j));
             storeNormal(view, i * stride + j, n);
         }
-    }
+    });
+    view.sliceIndex = static_cast<int>(rows) + 1;
 }
 
 // Row 0 and column 0 take the normals of their inner neighbours.
@@ -136,7 +296,8 @@ void fillEdgeNormals(ViewState& view) {
 
 }  // namespace
 
-double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
+// Out of line: see nodeHeightValues.
+[[gnu::noinline]] double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
     switch (surfaceType) {
         case 1:
             return f1 * std::sin(f3 * std::sin(static_cast<double>(x * y)));
@@ -152,8 +313,7 @@ double surfaceRelief(int surfaceType, double f1, double f3, float x, float y) {
 }
 
 double smoothedEscape(int it, double zr, double zi, double power) {
-    const double f = std::sqrt(zr * zr + 2 * zi * zi + 2);
-    return (it - 1) - std::log(std::fabs(std::log(f))) / std::log(power);
+    return smoothedEscapeGivenLog(it, zr, zi, std::log(power));
 }
 
 void normalizeVector(Vec3f& v) {
@@ -177,13 +337,22 @@ GeometryStatus generateSurface(ViewState& view) {
     const int side = view.meshSize + 1;
     const std::size_t count =
         side > 0 ? static_cast<std::size_t>(side) * static_cast<std::size_t>(side) : 0;
+    // A mesh of the same size is refilled in place; every array entry is
+    // written again below, except the heights of an unknown surface type,
+    // which stay 0 as in a new mesh.
+    const bool reuse = hasMesh(view) && view.meshNodeCount == count;
     NewMesh mesh;
-    if (!allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
+    if (!reuse && !allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
 
     view.gridN = view.meshSize;
     view.gridN2 = view.meshSize;
     view.nsq = std::max(view.gridN, view.gridN2) + 1;
-    installMesh(view, mesh);
+    if (reuse) {
+        std::fill_n(view.vz.get(), count, 0.0f);
+        std::fill_n(view.vshade.get(), count, 0.0f);
+    } else {
+        installMesh(view, mesh);
+    }
     view.meshNodeCount = count;
     computeSamplingWindow(view);
     computeNodes(view);

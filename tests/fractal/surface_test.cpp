@@ -179,5 +179,22 @@ TEST(GenerateSurface, DefaultMeshIsBitExact) {
     EXPECT_EQ(fingerprint(view), 12112071536950646474ull);
 }
 
+// A new mesh of the same size refills the arrays: nothing of the previous
+// mesh shows, not even where an unknown surface type leaves heights unset.
+TEST(GenerateSurface, RegeneratedMeshEqualsAFreshOne) {
+    for (int surfaceType : {9, 0, 3}) {
+        ViewState regenerated;
+        regenerated.sFactor01 = 0.5;
+        generateSurface(regenerated);
+        regenerated.sFactor01 = 0.04;
+        regenerated.surfaceType = surfaceType;
+        generateSurface(regenerated);
+        ViewState fresh;
+        fresh.surfaceType = surfaceType;
+        generateSurface(fresh);
+        EXPECT_EQ(fingerprint(regenerated), fingerprint(fresh)) << surfaceType;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

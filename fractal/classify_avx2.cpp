@@ -1,0 +1,38 @@
+// The classification kernel for AVX2: four lanes per vector. Built with
+// a target attribute, so the rest of the program runs on any x86-64.
+#include "fractal/classify_kernel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+#pragma GCC push_options
+#pragma GCC target("avx2,no-fma")
+
+namespace velmora {
+namespace avx2_kernel {
+
+inline constexpr KernelKind kKind = KernelKind::avx2;
+inline constexpr int kWidth = 4;
+using MaskBits = long long __attribute__((vector_size(32)));
+
+inline std::uint32_t laneBits(MaskBits m) {
+    return static_cast<std::uint32_t>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, m)));
+}
+
+#include "fractal/classify_kernel_body.h"
+
+}  // namespace avx2_kernel
+
+#pragma GCC pop_options
+
+const ClassifyKernel* avx2Kernel() { return &avx2_kernel::kKernel; }
+
+}  // namespace velmora
+
+#else
+
+const velmora::ClassifyKernel* velmora::avx2Kernel() { return nullptr; }
+
+#endif

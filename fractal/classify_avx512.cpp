@@ -1,0 +1,39 @@
+// The classification kernel for AVX-512: eight lanes per vector. Built with
+// a target attribute, so the rest of the program runs on any x86-64.
+#include "fractal/classify_kernel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,no-fma")
+
+namespace velmora {
+namespace avx512_kernel {
+
+inline constexpr KernelKind kKind = KernelKind::avx512;
+inline constexpr int kWidth = 8;
+using MaskBits = long long __attribute__((vector_size(64)));
+
+inline std::uint32_t laneBits(MaskBits m) {
+    const __m512i bits = __builtin_bit_cast(__m512i, m);
+    return _mm512_test_epi64_mask(bits, bits);
+}
+
+#include "fractal/classify_kernel_body.h"
+
+}  // namespace avx512_kernel
+
+#pragma GCC pop_options
+
+const ClassifyKernel* avx512Kernel() { return &avx512_kernel::kKernel; }
+
+}  // namespace velmora
+
+#else
+
+const velmora::ClassifyKernel* velmora::avx512Kernel() { return nullptr; }
+
+#endif

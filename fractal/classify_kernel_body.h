@@ -1,0 +1,293 @@
+// The body of one classification kernel, included once by each kernel's
+// source file inside its own namespace and instruction-set region. Before the
+// include, the file defines kWidth (lanes of one vector) and the two mask
+// helpers anyLane(Mask) and laneBits(Mask).
+//
+// Four vectors are iterated together so that their dependent chains overlap.
+// Every lane does the scalar operations in the scalar order: separate
+// multiply, add and subtract, no fused multiply-add. Escape is an ordered
+// >= compare kept in a sticky mask, so a NaN norm never escapes, as in the
+// scalar code. With ck = ±0, formulas 1 and 3 leave the fourth component
+// ±0 for every lane still iterating (or make the lane's norm NaN anyway), so
+// its square adds and subtracts +0 exactly and can be dropped.
+
+using Vec = double __attribute__((vector_size(kWidth * 8)));
+using Mask = long long __attribute__((vector_size(kWidth * 8)));
+
+inline constexpr int kGroup = 4;
+inline constexpr int kLanes = kWidth * kGroup;
+
+struct VecQuat {
+    Vec r{}, i{}, j{}, k{};
+};
+
+inline Vec splat(double value) {
+    Vec v;
+    for (int lane = 0; lane < kWidth; ++lane) v[lane] = value;
+    return v;
+}
+
+inline Mask allLanes() { return Mask{} - 1; }
+
+inline bool anyLane(Mask m) { return laneBits(m) != 0; }
+
+inline Mask asMask(Vec v) { return __builtin_bit_cast(Mask, v); }
+inline Vec asVec(Mask m) { return __builtin_bit_cast(Vec, m); }
+
+inline Vec absolute(Vec v) {
+    const Mask noSign = Mask{} + 0x7fffffffffffffffLL;
+    return asVec(asMask(v) & noSign);
+}
+
+inline Vec select(Mask m, Vec yes, Vec no) { return asVec((asMask(yes) & m) | (asMask(no) & ~m)); }
+
+template <bool kDropK>
+inline Vec normSquared(const VecQuat& q) {
+    const Vec n = q.r * q.r + q.i * q.i + q.j * q.j;
+    if constexpr (kDropK) return n;
+    return n + q.k * q.k;
+}
+
+template <bool kDropK>
+inline VecQuat square(const VecQuat& q) {
+    VecQuat s{};
+    s.r = q.r * q.r - q.i * q.i - q.j * q.j;
+    if constexpr (!kDropK) s.r = s.r - q.k * q.k;
+    s.i = 2.0 * q.r * q.i;
+    s.j = 2.0 * q.r * q.j;
+    if constexpr (!kDropK) s.k = 2.0 * q.r * q.k;
+    return s;
+}
+
+inline VecQuat multiply(const VecQuat& a, const VecQuat& b) {
+    return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
+            a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
+            a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
+            a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
+}
+
+template <bool kDropK>
+inline VecQuat add(const VecQuat& a, const VecQuat& b) {
+    VecQuat s{a.r + b.r, a.i + b.i, a.j + b.j, {}};
+    if constexpr (!kDropK) s.k = a.k + b.k;
+    return s;
+}
+
+template <int kFormula, bool kDropK>
+inline VecQuat formulaStep(const VecQuat& z, const VecQuat& c) {
+    if constexpr (kFormula == 1) {
+        return add<kDropK>(square<kDropK>(z), c);
+    } else if constexpr (kFormula == 2) {
+        return add<false>(multiply(square<false>(z), z), c);
+    } else {
+        return add<kDropK>(square<kDropK>(square<kDropK>(z)), c);
+    }
+}
+
+// The sphere test of formula 0: inside unless the sample's squared norm is
+// at least |c.r| + |c.i| + |c.j| + |c.k|.
+inline Mask sphereInside(const VecQuat& z, const VecQuat& c) {
+    const Vec normSq = z.r * z.r + z.i * z.i + z.j * z.j + z.k * z.k;
+    const Vec cAbsSum = absolute(c.r) + absolute(c.i) + absolute(c.j) + absolute(c.k);
+    return ~(normSq >= cAbsSum);
+}
+
+// Iterates a group; inside[g] keeps the lanes that never escaped.
+template <int kFormula, bool kDropK>
+inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup], int maxIterations,
+                         Mask (&inside)[kGroup]) {
+    const Vec bound = splat(kEscapeBound);
+    for (int g = 0; g < kGroup; ++g) inside[g] = allLanes();
+    for (int n = 0; n < maxIterations; ++n) {
+        Mask any{};
+        for (int g = 0; g < kGroup; ++g) {
+            inside[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            any |= inside[g];
+        }
+        if (!anyLane(any)) return;
+        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDropK>(z[g], c[g]);
+    }
+}
+
+// As iterateGroup, but escaped lanes keep the iterate they escaped with and
+// every lane counts its steps: what the height map needs.
+template <int kFormula, bool kDropK>
+inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
+                                 int maxIterations, Mask (&count)[kGroup]) {
+    const Vec bound = splat(kEscapeBound);
+    Mask active[kGroup];
+    for (int g = 0; g < kGroup; ++g) active[g] = allLanes(), count[g] = Mask{};
+    for (int n = 0; n < maxIterations; ++n) {
+        Mask any{};
+        for (int g = 0; g < kGroup; ++g) {
+            active[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            any |= active[g];
+        }
+        if (!anyLane(any)) return;
+        for (int g = 0; g < kGroup; ++g) {
+            const VecQuat next = formulaStep<kFormula, kDropK>(z[g], c[g]);
+            z[g] = {select(active[g], next.r, z[g].r), select(active[g], next.i, z[g].i),
+                    select(active[g], next.j, z[g].j), select(active[g], next.k, z[g].k)};
+            count[g] -= active[g];
+        }
+    }
+}
+
+inline VecQuat juliaConstant(const IterationSetup& setup) {
+    return {splat(setup.cr), splat(setup.ci), splat(setup.cj), splat(setup.ck)};
+}
+
+template <int kFormula, bool kDropK>
+void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup], Mask (&inside)[kGroup]) {
+    VecQuat c[kGroup];
+    for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
+    if constexpr (kFormula == 0) {
+        for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g]);
+    } else {
+        iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, inside);
+    }
+}
+
+// ---- Boundary scan ------------------------------------------------------------
+
+inline double sampleCoordinate(const SliceLines& slice, std::int64_t k) {
+    return static_cast<double>(k - slice.half) * slice.step;
+}
+
+inline void storePoint(const SliceLines& slice, float fixed, float moving, LineResult& line) {
+    line.points.push_back(slice.alongZ ? Point3f{slice.curX, fixed, moving}
+                                       : Point3f{slice.curX, moving, fixed});
+}
+
+// The neighbour rule on the masks: a line entering the set stores the next
+// sample's position, a line leaving it the position of the sample after its
+// last inside one, which is this sample's.
+inline void storeChanges(const SliceLines& slice, std::int64_t k, std::uint32_t changed,
+                         std::uint32_t insideNow, const float* fixed, std::int64_t count,
+                         LineResult* out) {
+    for (; changed != 0; changed &= changed - 1) {
+        const int lane = __builtin_ctz(changed);
+        if (lane >= count) break;
+        LineResult& line = out[lane];
+        if (insideNow >> lane & 1u) {
+            storePoint(slice, fixed[lane], static_cast<float>(sampleCoordinate(slice, k + 2)),
+                       line);
+        } else {
+            storePoint(slice, fixed[lane], static_cast<float>(sampleCoordinate(slice, k)), line);
+            line.lastInside = k - 2;
+        }
+    }
+}
+
+template <int kFormula, bool kDropK>
+void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, LineResult* out) {
+    Vec fixedLanes[kGroup];
+    for (int lane = 0; lane < kLanes; ++lane)
+        fixedLanes[lane / kWidth][lane % kWidth] = fixed[lane < count ? lane : count - 1];
+    const Vec x = splat(slice.curX);
+    const Vec ck = splat(slice.iteration.ck);
+    std::uint32_t previous = 0;
+    std::int64_t k = slice.firstSample;
+    for (; k <= slice.lastSample; k += 2) {
+        const Vec along = splat(sampleCoordinate(slice, k));
+        VecQuat z[kGroup];
+        for (int g = 0; g < kGroup; ++g)
+            z[g] = slice.alongZ ? VecQuat{x, fixedLanes[g], along, ck}
+                                : VecQuat{x, along, fixedLanes[g], ck};
+        Mask inside[kGroup];
+        classifyInside<kFormula, kDropK>(slice.iteration, z, inside);
+        std::uint32_t now = 0;
+        for (int g = 0; g < kGroup; ++g) now |= laneBits(inside[g]) << (g * kWidth);
+        if (now != previous) storeChanges(slice, k, now ^ previous, now, fixed, count, out);
+        previous = now;
+    }
+    for (int lane = 0; lane < count; ++lane)
+        if (previous >> lane & 1u) out[lane].lastInside = k - 2;
+}
+
+template <int kFormula, bool kDropK>
+void scanLinesOf(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
+    for (std::int64_t done = 0; done < count; done += kLanes) {
+        const std::int64_t n = count - done < kLanes ? count - done : kLanes;
+        scanGroup<kFormula, kDropK>(slice, slice.fixed + first + done, n, out + done);
+    }
+}
+
+inline bool dropsFourthComponent(const IterationSetup& setup) {
+    return setup.ck == 0 && (setup.formula == 1 || setup.formula == 3);
+}
+
+void scanLines(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
+    const bool drop = dropsFourthComponent(slice.iteration);
+    switch (slice.iteration.formula) {
+        case 0:
+            return scanLinesOf<0, false>(slice, first, count, out);
+        case 1:
+            return drop ? scanLinesOf<1, true>(slice, first, count, out)
+                        : scanLinesOf<1, false>(slice, first, count, out);
+        case 2:
+            return scanLinesOf<2, false>(slice, first, count, out);
+        default:
+            return drop ? scanLinesOf<3, true>(slice, first, count, out)
+                        : scanLinesOf<3, false>(slice, first, count, out);
+    }
+}
+
+// ---- Height-map nodes -----------------------------------------------------------
+
+template <int kFormula, bool kDropK>
+void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
+                       NodeResult* out) {
+    VecQuat z[kGroup];
+    for (int g = 0; g < kGroup; ++g) {
+        z[g] = {splat(x), splat(0.0), splat(0.0), splat(setup.ck)};
+        for (int lane = 0; lane < kWidth; ++lane) {
+            const int n = g * kWidth + lane;
+            z[g].i[lane] = ys[n < count ? n : count - 1];
+        }
+    }
+    Mask iterations[kGroup];
+    if constexpr (kFormula == 0) {
+        VecQuat c[kGroup];
+        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
+        const Mask limit = Mask{} + setup.maxIterations;
+        for (int g = 0; g < kGroup; ++g) iterations[g] = sphereInside(z[g], c[g]) & limit;
+    } else {
+        VecQuat c[kGroup];
+        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
+        iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, iterations);
+    }
+    for (std::int64_t n = 0; n < count; ++n) {
+        const int g = static_cast<int>(n / kWidth);
+        const int lane = static_cast<int>(n % kWidth);
+        out[n] = {static_cast<int>(iterations[g][lane]), z[g].r[lane], z[g].i[lane]};
+    }
+}
+
+template <int kFormula, bool kDropK>
+void classifyNodesOf(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
+                     NodeResult* out) {
+    for (std::int64_t done = 0; done < count; done += kLanes) {
+        const std::int64_t n = count - done < kLanes ? count - done : kLanes;
+        classifyNodeGroup<kFormula, kDropK>(setup, x, ys + done, n, out + done);
+    }
+}
+
+void classifyNodes(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
+                   NodeResult* out) {
+    const bool drop = dropsFourthComponent(setup);
+    switch (setup.formula) {
+        case 0:
+            return classifyNodesOf<0, false>(setup, x, ys, count, out);
+        case 1:
+            return drop ? classifyNodesOf<1, true>(setup, x, ys, count, out)
+                        : classifyNodesOf<1, false>(setup, x, ys, count, out);
+        case 2:
+            return classifyNodesOf<2, false>(setup, x, ys, count, out);
+        default:
+            return drop ? classifyNodesOf<3, true>(setup, x, ys, count, out)
+                        : classifyNodesOf<3, false>(setup, x, ys, count, out);
+    }
+}
+
+inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes};
