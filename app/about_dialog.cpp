@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/tool_bar_pictures.h"
+#include "framework/dialog_owner.h"
 #include "framework/dialog_units.h"
 
 namespace velmora {
@@ -60,7 +61,7 @@ QWidget* makeControl(const Control& control, QDialog& dialog) {
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent ? parent : fw::dialogOwner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("About Velmora"));
     setFont(fw::dialogFont());

@@ -1,5 +1,6 @@
 #include "app/calculation_progress.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,6 +24,20 @@ double doneShare(const CVelmoraView& view) {
     return std::clamp(static_cast<double>(view.sliceIndex) / view.gridN, 0.0, 1.0);
 }
 
+int widestTimeLeftText(const QFontMetrics& metrics) {
+    // The widest of each form: the most digits, the widest digit.
+    const QString samples[] = {timeLeftText(1000, 0.9), timeLeftText(88000, 0.5),
+                               timeLeftText(60000000, 0.06)};
+    int widest = 0;
+    for (const QString& sample : samples) {
+        QString wide = sample;
+        for (QChar& c : wide)
+            if (c.isDigit()) c = u'8';
+        widest = std::max(widest, metrics.horizontalAdvance(wide));
+    }
+    return widest;
+}
+
 }  // namespace
 
 QString timeLeftText(qint64 elapsedMs, double doneShare) {
@@ -40,6 +55,9 @@ CalculationProgress::CalculationProgress(QWidget* parent)
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(kBarWidth);
+    // As wide as its widest text, so that nothing beside it moves.
+    timeLeft_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    timeLeft_->setFixedWidth(widestTimeLeftText(timeLeft_->fontMetrics()));
     layout->addWidget(timeLeft_);
     layout->addWidget(bar_);
     setVisible(false);

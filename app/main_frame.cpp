@@ -27,7 +27,7 @@ fw::FrameResources frameResources() {
 }  // namespace
 
 CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new CalculationProgress) {
-    frameStatusBar()->addPermanentWidget(progress_);
+    frameStatusBar()->addToMessagePane(progress_);
 }
 
 void CMainFrame::updateCalculationProgress() {

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "framework/child_frame.h"
+#include "framework/dialog_owner.h"
 #include "framework/doc_template.h"
 #include "framework/document.h"
 #include "framework/file_filter.h"
@@ -23,10 +24,7 @@ Application* theApplication = nullptr;
 Application::Application(const QString& appName) : appName_(appName) {
     theApplication = this;
     QCoreApplication::setApplicationName(appName);
-    prompts_ = std::make_unique<QtPrompts>(appName, [this]() -> QWidget* {
-        if (QWidget* active = QApplication::activeWindow()) return active;
-        return mainFrame_.get();
-    });
+    prompts_ = std::make_unique<QtPrompts>(appName, [] { return dialogOwner(); });
     idleHook_ = std::make_unique<IdleHook>([this](long count) { return OnIdle(count); });
 
     static constexpr CommandEntry<Application> kCommands[] = {
@@ -136,6 +134,7 @@ void Application::OnFileNew() {
 void Application::OnFileOpen() {
     FileDialogRequest request;
     request.filter = openFilter();
+    request.mustExist = true;
     const std::optional<QString> path = prompts_->openFileName(request);
     if (path && !path->isEmpty()) OpenDocumentFile(*path);
 }

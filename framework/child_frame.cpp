@@ -1,6 +1,7 @@
 #include "framework/child_frame.h"
 
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QMetaObject>
 
 #include "framework/application.h"
@@ -29,6 +30,7 @@ void ChildFrame::updateCaption() {
     QString caption = doc->GetTitle();
     if (windowNumber_ > 0) caption += u':' + QString::number(windowNumber_);
     setWindowTitle(caption);
+    if (isMaximized()) updateMainTitle();
 }
 
 void ChildFrame::closeWithoutAsking() {
@@ -52,12 +54,23 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
 
 // A window restored from its icon may come back at its old size, so no
 // resize tells the view; it hears of its size all the same, as at every
-// change of the window's state.
+// change between minimized, maximized and normal. Becoming active or
+// inactive is a change of state too, but not of size.
 void ChildFrame::changeEvent(QEvent* event) {
     QMdiSubWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || isMinimized()) return;
+    if (event->type() != QEvent::WindowStateChange) return;
+    QMetaObject::invokeMethod(this, [] { updateMainTitle(); }, Qt::QueuedConnection);
+    if (isMinimized()) return;
+    const Qt::WindowStates before =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowActive;
+    if (before == (windowState() & ~Qt::WindowActive)) return;
     QMetaObject::invokeMethod(view_, [view = view_] { view->announceSize(); },
                               Qt::QueuedConnection);
+}
+
+void ChildFrame::updateMainTitle() {
+    if (Application* app = Application::instance())
+        if (MainFrame* frame = app->mainFrame()) frame->updateTitle();
 }
 
 void ChildFrame::detachView() {

@@ -34,6 +34,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The main window's title names a maximized child window.
+    static void updateMainTitle();
     // Ends the view's life in its document: OnDestroy, then the document
     // forgets the view (and closes itself after its last one).
     void detachView();

@@ -59,6 +59,15 @@ bool acceptable(const std::string& part, const char* end, bool isZero) {
     return onlyBlanks(end);
 }
 
+// strtod also reads "nan", "inf", "infinity" and hexadecimal numbers; a
+// field only takes digits, a point, a sign and a decimal exponent.
+bool decimalNotation(const char* begin, const char* end) {
+    return std::all_of(begin, end, [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' ||
+               c == 'E';
+    });
+}
+
 template <typename T>
 ParsedText<T> refused(std::string_view message) {
     return {std::nullopt, std::string(message)};
@@ -94,7 +103,8 @@ ParsedText<double> parseExchangeDouble(std::string_view text) {
     const std::string part = parsedPart(text);
     char* end = nullptr;
     const double parsed = ::strtod_l(part.c_str(), &end, cLocale());
-    if (!acceptable(part, end, parsed == 0.0)) return refused<double>(kNotANumber);
+    if (!decimalNotation(part.c_str(), end) || !acceptable(part, end, parsed == 0.0))
+        return refused<double>(kNotANumber);
     return {parsed, {}};
 }
 

@@ -30,6 +30,8 @@ void FrameStatusBar::showLockStates(const LockStates& states) {
     lockPanes_[2]->setText(states.scroll ? texts_.scrollLock : QString());
 }
 
+void FrameStatusBar::addToMessagePane(QWidget* widget) { addWidget(widget); }
+
 QLabel* FrameStatusBar::makeLockPane(const QString& text) {
     auto* pane = new QLabel(this);
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -25,6 +25,11 @@ public:
 
     void showLockStates(const LockStates& states);
 
+    // Puts a widget of the program at the right end of the message pane,
+    // before the key panes, which therefore never move. A prompt covers it
+    // as it covers "Ready".
+    void addToMessagePane(QWidget* widget);
+
 private:
     QLabel* makeLockPane(const QString& text);
 

@@ -12,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/arrange_icons.h"
 #include "framework/child_frame.h"
+#include "framework/child_window_keys.h"
 #include "framework/doc_template.h"
 #include "framework/document.h"
 #include "framework/frame_status_bar.h"
@@ -31,6 +32,9 @@ MainFrame::MainFrame(const FrameResources& resources)
     setWindowTitle(appTitle_);
     if (!resources.icon.isNull()) setWindowIcon(resources.icon);
     setCentralWidget(mdiArea_);
+    // Child windows reach past the area's edges; scroll bars bring them in.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { childFramesChanged(); });
 
     const MenuSet::Trigger trigger = [this](int id) { sendCommand(id); };
@@ -45,6 +49,7 @@ MainFrame::MainFrame(const FrameResources& resources)
     statusBar_ = new FrameStatusBar(resources.statusTexts, this);
     setStatusBar(statusBar_);
     installAccelerators(*this, resources.accelerators, trigger);
+    installChildWindowKeys(*this, *mdiArea_);
 
     static constexpr CommandEntry<MainFrame> kCommands[] = {
         {cmd::WindowNew, &MainFrame::OnWindowNew},
@@ -129,8 +134,12 @@ void MainFrame::childFramesChanged() {
 
 void MainFrame::updateTitle() {
     if (destroying_) return;
+    const ChildFrame* child = activeChildFrame();
     const Document* doc = activeDocument();
-    setWindowTitle(doc ? appTitle_ + QStringLiteral(" - ") + doc->GetTitle() : appTitle_);
+    if (child && child->isMaximized())
+        setWindowTitle(appTitle_ + QStringLiteral(" - [") + child->windowTitle() + u']');
+    else
+        setWindowTitle(doc ? appTitle_ + QStringLiteral(" - ") + doc->GetTitle() : appTitle_);
 }
 
 void MainFrame::idleUpdate() {

@@ -63,7 +63,8 @@ public:
     // Keeps menu bar and title in step with the child windows; called when
     // one opens, closes or becomes active.
     void childFramesChanged();
-    // "<application title> - <document title>" while a document is active.
+    // "<application title> - <document title>" while a document is active;
+    // "<application title> - [<caption>]" while its window is maximized.
     void updateTitle();
     // The idle work of the frame: tool-bar states and the key panes.
     void idleUpdate();

@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString filter;            // pairs such as "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||"
     QString defaultExtension;  // added to a typed name without one ("bmp" or ".bmp")
     QString initialPath;       // proposed file name, or a folder
+    bool mustExist = false;    // open: refuse a name that does not exist
 };
 
 class Prompts {
@@ -26,7 +27,8 @@ public:
     // A box with the application's title as caption, the text, the icon and
     // one OK button; returns when the user has closed it.
     virtual void messageBox(const QString& text, MessageIcon icon = MessageIcon::Warning) = 0;
-    // The chosen existing file, or nothing when cancelled.
+    // The chosen file to read, or nothing when cancelled. A name that does
+    // not exist is returned too, unless the request says it must exist.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     // The chosen file to write, or nothing when cancelled. Choosing an
     // existing file asks for confirmation first.

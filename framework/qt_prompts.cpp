@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/file_filter.h"
+#include "framework/name_only_icon_provider.h"
 
 namespace velmora::fw {
 
@@ -44,14 +45,18 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogRequest& request)
 }
 
 std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request, bool save) {
+    // Made first, so that it outlives the dialog's file list.
+    NameOnlyIconProvider iconProvider;
     QFileDialog dialog(parent_ ? parent_() : nullptr, request.title);
     // Qt's own dialog, so that the filters show their display texts only.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setIconProvider(&iconProvider);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool existingOnly = !save && request.mustExist;
+    dialog.setFileMode(existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = dialogFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (save) dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
+    dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
     if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "framework/application.h"
+#include "framework/dialog_owner.h"
 #include "framework/dialog_units.h"
 #include "framework/prompts.h"
 
@@ -17,7 +18,9 @@ namespace {
 // than Qt's default push button minimum.
 QPushButton* makeButton(const DialogControl& control, QDialog& dialog) {
     auto* button = new QPushButton(QString::fromUtf8(control.text), &dialog);
-    button->setAutoDefault(false);
+    // As on the platform: Enter presses the push button that has the focus,
+    // which shows the default frame meanwhile; the default button otherwise.
+    button->setAutoDefault(true);
     button->setDefault(control.kind == DialogControl::Kind::defaultButton);
     if (control.id == kIdOk) QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
     if (control.id == kIdCancel)
@@ -52,7 +55,7 @@ ExchangeValue memberValue(const std::variant<int*, float*, double*>& member) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent ? parent : dialogOwner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
     setFont(dialogFont());

@@ -48,6 +48,7 @@ struct ExchangeBinding {
 
 class TemplateDialog : public QDialog {
 public:
+    // Without a parent the dialog belongs to dialogOwner().
     explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
     // The edit field or label with this number, or null.

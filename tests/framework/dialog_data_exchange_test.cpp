@@ -98,6 +98,14 @@ TEST(DialogDataExchange, ReadsNumbers) {
         {"x", std::nullopt, kNotANumber},
         {"1,5", std::nullopt, kNotANumber},
         {"2.5f", std::nullopt, kNotANumber},
+        // Only decimal notation is a number here.
+        {"nan", std::nullopt, kNotANumber},
+        {"-NaN(1)", std::nullopt, kNotANumber},
+        {"inf", std::nullopt, kNotANumber},
+        {"-infinity", std::nullopt, kNotANumber},
+        {"0x10", std::nullopt, kNotANumber},
+        {"0x1p3", std::nullopt, kNotANumber},
+        {" +0X.8", std::nullopt, kNotANumber},
     };
     for (const auto& c : cases) expectParsed(c, parseExchangeDouble(c.text));
 }
@@ -113,6 +121,8 @@ TEST(DialogDataExchange, ReadsFloatsRoundedToTheNearestFloat) {
         {"-1e300", -INFINITY, {}},
         {"-0", std::nullopt, kNotANumber},
         {"7 7", std::nullopt, kNotANumber},
+        {"nan", std::nullopt, kNotANumber},
+        {"INF", std::nullopt, kNotANumber},
     };
     for (const auto& c : cases) expectParsed(c, parseExchangeFloat(c.text));
 }

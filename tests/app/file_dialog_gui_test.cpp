@@ -1,0 +1,101 @@
+// The parameter file commands with the real file dialogs, typed into as a
+// user does.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/dialog_owner.h"
+#include "framework/qt_prompts.h"
+#include "tests/app/app_test_fixture.h"
+#include "ui/command_ids.h"
+
+namespace velmora::testing {
+namespace {
+
+// Qt's file dialogs; the messages are recorded.
+class RealFileDialogs final : public fw::Prompts {
+public:
+    void messageBox(const QString& text, fw::MessageIcon) override { messages << text; }
+    std::optional<QString> openFileName(const fw::FileDialogRequest& request) override {
+        return dialogs_.openFileName(request);
+    }
+    std::optional<QString> saveFileName(const fw::FileDialogRequest& request) override {
+        return dialogs_.saveFileName(request);
+    }
+
+    QStringList messages;
+
+private:
+    fw::QtPrompts dialogs_{QStringLiteral("Velmora"), [] { return fw::dialogOwner(); }};
+};
+
+QLineEdit* nameField(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
+
+QPushButton* acceptButton(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    return buttons ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptOpen
+                                         ? QDialogButtonBox::Open
+                                         : QDialogButtonBox::Save)
+                   : nullptr;
+}
+
+class FileDialogTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto real = std::make_unique<RealFileDialogs>();
+        dialogs = real.get();
+        prompts = nullptr;  // replaced
+        app->setPrompts(std::move(real));
+    }
+
+    // Runs command, and in its file dialog: opens the test's folder when
+    // typed is not empty and types it; then checks what the dialog proposes
+    // and presses Enter.
+    void inFileDialog(int id, const QString& typed, const QString& proposed) {
+        bool ran = false;
+        whenModal<QFileDialog>([&](QFileDialog& dialog) {
+            ran = true;
+            QLineEdit* field = nameField(dialog);
+            ASSERT_NE(nullptr, field);
+            if (!typed.isEmpty()) {
+                dialog.setDirectory(dir.path());
+                typeInto(field, typed);
+            }
+            EXPECT_EQ(proposed, field->text());
+            ASSERT_NE(nullptr, acceptButton(dialog));
+            if (!runUntil([&] { return acceptButton(dialog)->isEnabled(); })) {
+                ADD_FAILURE() << "the dialog refuses the name";
+                dialog.reject();
+                return;
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        ASSERT_TRUE(command(id));
+        ASSERT_TRUE(ran);
+    }
+
+    RealFileDialogs* dialogs = nullptr;
+};
+
+TEST_F(FileDialogTest, ANameTypedWithoutExtensionSavesAndLoadsTheVlmFile) {
+    inFileDialog(cmd::kSaveParameterFile, QStringLiteral("pic"), QStringLiteral("pic"));
+    ASSERT_EQ(defaultParameterFile(), fileBytes(tempPath("pic.vlm")));
+    EXPECT_EQ("pic", document()->GetTitle());
+
+    inFileDialog(cmd::kLoadParameterFile, QString(), QStringLiteral("pic"));
+    EXPECT_EQ(QStringList(), dialogs->messages);
+    EXPECT_EQ(tempPath("pic.bmp"), document()->bitmapPath);
+}
+
+TEST_F(FileDialogTest, AMissingNameReachesTheLoadCommandWhichReportsIt) {
+    inFileDialog(cmd::kLoadParameterFile, QStringLiteral("missing"), QStringLiteral("missing"));
+    EXPECT_EQ(QStringList{"Error, Opening File:" + tempPath("missing.vlm")}, dialogs->messages);
+    EXPECT_TRUE(document()->bitmapPath.isEmpty());
+}
+
+}  // namespace
+}  // namespace velmora::testing
