@@ -78,16 +78,20 @@ bool loadParameterFileCommand(CVelmoraView& view) {
     const auto path = prompts().openFileName(
         {QString(), kFilter, kExtension, QString::fromStdString(view.paramLine)});
     if (!path) return false;
-    view.paramLine = path->toStdString();
-    if (!canOpenForReading(*path)) {
-        tellOpenFailed(*path);
+    return loadParameterFileNamed(view, *path);
+}
+
+bool loadParameterFileNamed(CVelmoraView& view, const QString& path) {
+    view.paramLine = path.toStdString();
+    if (!canOpenForReading(path)) {
+        tellOpenFailed(path);
         return false;
     }
     if (const auto error = loadParameterFile(view.paramLine, view)) {
         prompts().messageBox(QString::fromStdString(*error));
         return false;
     }
-    const QString bitmap = withoutLast(*path, 3) + QStringLiteral("bmp");
+    const QString bitmap = withoutLast(path, 3) + QStringLiteral("bmp");
     view.paramLine = bitmap.toStdString();
     CVelmoraDoc* doc = view.document();
     doc->bitmapPath = bitmap;

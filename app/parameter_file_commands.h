@@ -3,6 +3,8 @@
 // afterwards.
 #pragma once
 
+class QString;
+
 namespace velmora {
 
 class CVelmoraView;
@@ -15,5 +17,8 @@ void saveParameterFileCommand(CVelmoraView& view);
 // takes the bitmap of the same base name as its path. True when the
 // parameters changed: the caller restarts the picture.
 bool loadParameterFileCommand(CVelmoraView& view);
+// The same for a file already named (one given on the command line): a file
+// that cannot be read gives the command's message and changes nothing.
+bool loadParameterFileNamed(CVelmoraView& view, const QString& path);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "app/velmora_app.h"
 
+#include <QTimer>
+
 #include <memory>
 
 #include "app/about_dialog.h"
@@ -7,6 +9,7 @@
 #include "app/tool_bar_pictures.h"
 #include "app/velmora_doc.h"
 #include "app/velmora_view.h"
+#include "app/viewer_command_line.h"
 #include "fractal/view_state.h"
 #include "framework/doc_template.h"
 #include "framework/standard_commands.h"
@@ -37,13 +40,35 @@ bool CVelmoraApp::InitInstance() {
         fw::DocTemplateStrings::parse(kDocTemplate), [] { return new CVelmoraDoc; },
         [] { return new CVelmoraView; }, documentIcon()));
     setMainFrame(std::make_unique<CMainFrame>());
-    if (!ProcessShellCommand(arguments_)) return false;
+    // A parameter file is not the document: the window starts on a new one
+    // and loads it.
+    QStringList documentArguments = arguments_;
+    startupParameterFile_.clear();
+    if (!arguments_.isEmpty() && isParameterFileName(arguments_.front())) {
+        startupParameterFile_ = arguments_.front();
+        documentArguments.clear();
+    }
+    if (!ProcessShellCommand(documentArguments)) return false;
     mainFrame()->show();
     return true;
 }
 
+void CVelmoraApp::loadStartupParameterFile() {
+    if (startupParameterFile_.isEmpty()) return;
+    auto* frame = dynamic_cast<CMainFrame*>(mainFrame());
+    auto* view = frame ? dynamic_cast<CVelmoraView*>(frame->activeView()) : nullptr;
+    if (!view || !view->viewReady) return;
+    const QString path = startupParameterFile_;
+    startupParameterFile_.clear();
+    // From the event loop as a command runs, not from inside the idle call,
+    // where the message of a file that cannot be read could not run its own
+    // event loop.
+    QTimer::singleShot(0, view, [view, path] { view->loadParameterFileFrom(path); });
+}
+
 bool CVelmoraApp::OnIdle(long count) {
     fw::Application::OnIdle(count);
+    loadStartupParameterFile();
     if (auto* frame = dynamic_cast<CMainFrame*>(mainFrame())) {
         frame->sendCommand(cmd::kCalculationStep);
         frame->updateCalculationProgress();

@@ -16,12 +16,18 @@ public:
     bool OnIdle(long count) override;
 
     // The command line after the program name (a file to open, or nothing).
+    // A parameter file (.vlm) is loaded into the first window as Load
+    // Parameter File loads it, once that window is ready.
     void setCommandLine(const QStringList& arguments) { arguments_ = arguments; }
 
 private:
     void OnAppAbout();
+    // Loads the parameter file of the command line into the active view
+    // once it is ready; nothing when there is none (left).
+    void loadStartupParameterFile();
 
     QStringList arguments_;
+    QString startupParameterFile_;
 };
 
 }  // namespace velmora

@@ -280,4 +280,8 @@ void CVelmoraView::OnLoadParameterFile() {
     if (loadParameterFileCommand(*this)) restart();
 }
 
+void CVelmoraView::loadParameterFileFrom(const QString& path) {
+    if (loadParameterFileNamed(*this, path)) restart();
+}
+
 }  // namespace velmora

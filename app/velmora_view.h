@@ -28,6 +28,9 @@ public:
     // restartPicture, then the repaint of surface mode; a mesh that does
     // not fit in memory is reported and the old picture kept.
     void restart();
+    // Loads a parameter file as Load Parameter File does once the file is
+    // chosen, and restarts the picture when the parameters changed.
+    void loadParameterFileFrom(const QString& path);
     // Fits the child window to the picture size (the frame fit).
     void fitFrameToPicture();
     // The picture's size in the window's logical pixels: the picture keeps

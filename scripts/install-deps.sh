@@ -9,11 +9,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   # the viewer and its tests
-  qt6-base-dev libqt6opengl6-dev libx11-dev xvfb xauth openbox xdotool x11-utils
+  qt6-base-dev libqt6opengl6-dev libx11-dev libxcb1-dev xvfb xauth openbox xdotool x11-utils
   # the libFuzzer targets in scripts/fuzz.sh
   clang libclang-rt-14-dev
   # peak-memory measurement in scripts/bench.sh
   time
+  # the install test: the metainfo file and the manual pages must be valid
+  appstream man-db
   # a real PLY reader for the export tests
   python3-open3d
   # the German locale of the number-text tests

@@ -19,6 +19,14 @@ void printError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", std::string(velmora::kProgramName).c_str(), message.c_str());
 }
 
+// Writes the answer to --help or --version; a failure when it could not be
+// written whole (a full disk, a closed pipe).
+int answer(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kExitSuccess;
+    printError("cannot write to the standard output");
+    return kExitFileError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,14 +37,8 @@ int main(int argc, char** argv) {
         std::fputs(velmora::usageHint().c_str(), stderr);
         return kExitUsage;
     }
-    if (parsed.options.showHelp) {
-        std::fputs(velmora::helpText().c_str(), stdout);
-        return kExitSuccess;
-    }
-    if (parsed.options.showVersion) {
-        std::fputs(velmora::versionText().c_str(), stdout);
-        return kExitSuccess;
-    }
+    if (parsed.options.showHelp) return answer(velmora::helpText());
+    if (parsed.options.showVersion) return answer(velmora::versionText());
     velmora::ProgressBar progress(stderr, velmora::progressWanted(parsed.options.quiet));
     // Ctrl-C and SIGTERM keep their default action: the program ends at once
     // with the status a shell expects, and a file being written vanishes

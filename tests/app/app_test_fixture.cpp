@@ -1,13 +1,17 @@
 #include "tests/app/app_test_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +42,50 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
     timer.start();
     while (!done() && timer.elapsed() < timeoutMs) runFor(5);
     return done();
+}
+
+void withoutIdleTime(const std::function<void()>& action) {
+    QEventLoop outer;
+    QTimer::singleShot(0, &outer, [&] {
+        action();
+        outer.quit();
+    });
+    outer.exec();
+}
+
+void afterIdleWaits(QObject* owner, int count, std::function<void()> then) {
+    auto* wakeUp = new QTimer(owner);
+    wakeUp->setInterval(1);
+    auto waits = std::make_shared<int>(0);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     wakeUp, [wakeUp, waits, count, then = std::move(then)] {
+                         if (++*waits != count) return;
+                         wakeUp->stop();
+                         wakeUp->deleteLater();
+                         QTimer::singleShot(0, then);
+                     });
+    wakeUp->start();
+}
+
+QImage onScreen(const QWidget& widget) {
+    const QPoint corner = widget.mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, corner.x(), corner.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage settledScreen(const QWidget& widget) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = onScreen(widget);
+    while (timer.elapsed() < 10000) {
+        runFor(5);
+        QImage now = onScreen(widget);
+        if (now == last) return now;
+        last = std::move(now);
+    }
+    return {};
 }
 
 CaptionLog::CaptionLog(QWidget* window)

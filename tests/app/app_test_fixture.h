@@ -8,6 +8,7 @@
 #include "tests/framework/qstring_printer.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,21 @@ namespace velmora::testing {
 void runFor(int ms);
 // Runs the event loop until done() holds or timeoutMs has passed; done().
 bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Runs action inside a nested event loop: the event loops it runs handle
+// paints and window events, but the idle time takes no calculation step.
+void withoutIdleTime(const std::function<void()>& action);
+
+// Calls then from the running event loop once that loop has fallen idle
+// (about to wait for events) count times; a timer of owner wakes it again
+// each time. The idle time would have had its chance at every one of them.
+void afterIdleWaits(QObject* owner, int count, std::function<void()> then);
+
+// What the screen shows of the widget.
+QImage onScreen(const QWidget& widget);
+// The same once the window system has shown every change asked for: two
+// grabs in a row, with the events between them handled, agree. A null
+// image when the picture did not settle within 10 s.
+QImage settledScreen(const QWidget& widget);
 
 // Every caption a window takes while the log lives.
 class CaptionLog {

@@ -94,20 +94,10 @@ TEST_F(CalculationTest, StepsAndCaptionsFollowTheMeshSize) {
     }
 }
 
-// What the screen shows of the view.
-QImage onScreen(const QWidget& widget) {
-    const QPoint corner = widget.mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, corner.x(), corner.y(), widget.width(), widget.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 TEST_F(CalculationTest, TheWindowKeepsItsPictureUntilTheCalculationEnds) {
     showFinishedCloud();
     waitForPaint();
-    runFor(50);
-    const QImage cloud = onScreen(*view());
+    const QImage cloud = settledScreen(*view());
     ASSERT_EQ(QSize(320, 240), cloud.size());
     // The cloud is there to see: a good part of the picture is not black.
     int lit = 0;
@@ -116,15 +106,18 @@ TEST_F(CalculationTest, TheWindowKeepsItsPictureUntilTheCalculationEnds) {
     ASSERT_GT(lit, 2000);
 
     // A new calculation, turned by a key on the way: every paint request
-    // meanwhile leaves the window as it was.
+    // meanwhile leaves the window as it was. The idle time is held so that
+    // the calculation cannot end while the screen is looked at.
     ASSERT_TRUE(command(cmd::kDrawQuaternion));
     ASSERT_TRUE(command(cmd::kCalculationStep));
     QTest::keyClick(view(), Qt::Key_Right);
-    PaintCount paints(view());
-    view()->update();
-    ASSERT_TRUE(runUntil([&] { return paints.frames > 0; }));
-    runFor(50);
-    EXPECT_EQ(cloud, onScreen(*view()));
+    withoutIdleTime([&] {
+        PaintCount paints(view());
+        view()->update();
+        ASSERT_TRUE(runUntil([&] { return paints.frames > 0; }));
+        EXPECT_EQ(cloud, settledScreen(*view()));
+    });
+    ASSERT_EQ(1, view()->isCalculating);
 
     // The step that ends it shows the turned cloud.
     finishCalculation();
@@ -185,8 +178,9 @@ TEST_F(CalculationTest, NoStepRunsWhileAModalDialogIsOpen) {
     int sliceBeforeClosing = -1;
     whenModal<CCoordinatesDlg>([&](CCoordinatesDlg& dialog) {
         sliceWhenOpened = view()->sliceIndex;
-        // Let the dialog's own event loop run for a while before Cancel.
-        QTimer::singleShot(300, &dialog, [&] {
+        // Let the dialog's own event loop fall idle again and again before
+        // Cancel: each time, the idle time would step if it ran under it.
+        afterIdleWaits(&dialog, 50, [&] {
             sliceBeforeClosing = view()->sliceIndex;
             click(dialog.control(fw::kIdCancel));
         });

@@ -15,36 +15,12 @@
 #include <vector>
 
 #include "tests/app/app_test_fixture.h"
+#include "tests/app/x_windows.h"
 
 namespace velmora::testing {
 namespace {
 
-constexpr int kWaitSeconds = 60;
-
-struct ToolResult {
-    int exitCode = -1;
-    QString out;
-};
-
-// Runs xdotool with arguments; gives up after kWaitSeconds.
-ToolResult xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("timeout"),
-                  QStringList{QString::number(kWaitSeconds), QStringLiteral("xdotool")} + arguments);
-    ToolResult result;
-    if (!process.waitForFinished((kWaitSeconds + 10) * 1000)) return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    return result;
-}
-
-// Waits until a visible window with a title matching the pattern exists.
-QString waitForWindow(const QString& titlePattern) {
-    const ToolResult found = xdotool(
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-         QStringLiteral("--name"), titlePattern});
-    return found.exitCode == 0 ? found.out.section(u'\n', 0, 0) : QString();
-}
+constexpr int kWaitSeconds = kXdotoolWaitSeconds;
 
 bool keys(const QStringList& names) {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +

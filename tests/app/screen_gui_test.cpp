@@ -51,19 +51,13 @@ TEST_F(ScreenTest, TheTurnedCloudOnScreenIsTheBatchRenderersPicture) {
     showFinishedCloud();
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Right}) QTest::keyClick(view(), key);
     waitForPaint();
-    runFor(300);  // until the window system has shown the frame
 
     const QString parameters = tempPath(QStringLiteral("turned.vlm"));
     ASSERT_FALSE(saveParameterFile(parameters.toStdString(), *view()));
     const QImage expected = batchPicture(parameters, tempPath(QStringLiteral("turned.bmp")));
     ASSERT_EQ(expected.size(), QSize(320, 240));
 
-    const QPoint corner = view()->mapToGlobal(QPoint(0, 0));
-    const QImage shown = view()
-                             ->screen()
-                             ->grabWindow(0, corner.x(), corner.y(), 320, 240)
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = settledScreen(*view());
     // Rasterising may differ by a level here and there; the picture may not.
     EXPECT_GE(shareAlike(shown, expected, 3), 0.99);
 }

@@ -98,6 +98,34 @@ TEST_F(StartupTest, AFileOnTheCommandLineOpensOrEndsTheStart) {
     stopApplication();
 }
 
+// A parameter file given to the program (a file manager opening it) is
+// loaded as Load Parameter File loads it, never taken for the bitmap.
+TEST_F(StartupTest, AParameterFileOnTheCommandLineIsLoadedIntoTheFirstWindow) {
+    const QString params = tempPath("p.vlm");
+    writeFile(params, parameterFileWith({{26, "-10.000000"}, {32, "3"}}));
+    restartApplication({params});
+    const QString bitmap = tempPath("p.bmp");
+    ASSERT_TRUE(runUntil([&] { return document()->bitmapPath == bitmap; }));
+    EXPECT_EQ(bitmap, document()->GetPathName());
+    EXPECT_EQ(QStringList{"p.bmp"}, captions());
+    EXPECT_EQ(-10.0f, view()->rotX);
+    EXPECT_EQ(3, view()->formula);
+    EXPECT_EQ(QStringList{bitmap}, app->recentFiles().entries());
+    EXPECT_TRUE(prompts->messages().empty());
+    // Saving the picture writes the bitmap; the parameter file stays.
+    EXPECT_EQ(parameterFileWith({{26, "-10.000000"}, {32, "3"}}), fileBytes(params));
+
+    // A parameter file that cannot be read: the command's message, and the
+    // window keeps the defaults.
+    const QString missing = tempPath("missing.vlm");
+    restartApplication({missing});
+    ASSERT_TRUE(runUntil([&] { return !prompts->messages().empty(); }));
+    EXPECT_EQ("Error, Opening File:" + missing, prompts->messages().front().text);
+    EXPECT_EQ(QStringList{"Velmor1"}, captions());
+    EXPECT_TRUE(document()->bitmapPath.isEmpty());
+    EXPECT_EQ(0.0f, view()->rotX);
+}
+
 TEST_F(StartupTest, RecentFilesSurviveARestart) {
     // Loading a parameter file enters its bitmap path in the list.
     const QString params = tempPath("kept.vlm");

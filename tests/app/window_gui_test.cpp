@@ -38,7 +38,8 @@ TEST_F(WindowTest, TileFitsOnlyTheActiveWindowBackToItsPicture) {
     ASSERT_TRUE(command(fw::cmd::WindowTile));
     const QSize tiled = other->size();
     ASSERT_TRUE(runUntil([&] { return active->view()->size() == QSize(320, 240); }));
-    runFor(50);
+    // Whatever the arrangement posted has run and shows.
+    ASSERT_FALSE(settledScreen(*frame).isNull());
     EXPECT_EQ(QSize(320, 240), active->view()->size());
     // The other window keeps the size the arrangement gave it.
     EXPECT_EQ(tiled, other->size());
@@ -52,7 +53,7 @@ TEST_F(WindowTest, CascadeKeepsEveryWindowAtItsPicture) {
     ASSERT_TRUE(command(cmd::kSize256x256));
 
     ASSERT_TRUE(command(fw::cmd::WindowCascade));
-    runFor(50);
+    ASSERT_FALSE(settledScreen(*frame).isNull());
     std::set<std::pair<int, int>> sizes;
     for (fw::ChildFrame* child : frames())
         sizes.insert({child->view()->width(), child->view()->height()});
@@ -62,7 +63,8 @@ TEST_F(WindowTest, CascadeKeepsEveryWindowAtItsPicture) {
 TEST_F(WindowTest, APictureSizeChosenWhileMinimizedIsTakenOnRestore) {
     fw::ChildFrame* child = activeChild();
     child->showMinimized();
-    runFor(50);
+    ASSERT_TRUE(runUntil([&] { return !view()->isVisible(); }));
+    ASSERT_FALSE(settledScreen(*frame).isNull());
     ASSERT_TRUE(command(cmd::kSize640x480));
     child->showNormal();
     EXPECT_TRUE(runUntil([&] { return view()->size() == QSize(640, 480); }))
@@ -96,7 +98,7 @@ TEST_F(WindowTest, XySizeCommandsGiveThatClientSizeAndCheckOnlyTheirItem) {
         EXPECT_EQ(std::set<int>{c.id}, checkedSizes);
         // The size stays once the posted fits have run.
         finishCalculation();
-        runFor(30);
+        ASSERT_FALSE(settledScreen(*frame).isNull());
         EXPECT_EQ(c.size, view()->size());
         EXPECT_EQ(c.size.width(), view()->viewportW);
         EXPECT_EQ(c.size.height(), view()->viewportH);

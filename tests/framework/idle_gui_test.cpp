@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
@@ -14,16 +16,22 @@ namespace {
 
 using IdleTest = GuiTest;
 
-// Lets the idle calls caused by start-up die down, then forgets them.
-void settle() {
-    runEventLoop(50);
+// Starts a round of idle calls with an event of no meaning, lets it die down
+// (the idle function has said false), then forgets the calls.
+void settle(const TestApp& app) {
+    events().idleCounts.clear();
+    QCoreApplication::postEvent(app.mainFrame(), new QEvent(QEvent::User));
+    ASSERT_TRUE(runEventLoopUntil([&] {
+        const auto& counts = events().idleCounts;
+        return !counts.empty() && !app.idleResult(counts.back());
+    }));
     events().idleCounts.clear();
 }
 
 TEST_F(IdleTest, TrueAsksForTheNextCallAtOnceFalseWaitsForAnEvent) {
     // True for counts 0 to 19: twenty calls in a row, then the false one.
     app->idleResult = [](long count) { return count < 20; };
-    settle();
+    settle(*app);
     frame->postCommand(kCmdPlain);
     ASSERT_TRUE(runEventLoopUntil([] { return events().log.back() == "plain"; }));
     ASSERT_TRUE(runEventLoopUntil([] {
@@ -40,7 +48,7 @@ TEST_F(IdleTest, TrueAsksForTheNextCallAtOnceFalseWaitsForAnEvent) {
     // make thousands of calls here; the timers of the waiting loop allow a
     // few.
     app->idleResult = [](long) { return false; };
-    settle();
+    settle(*app);
     runEventLoop(300);
     EXPECT_LE(events().idleCounts.size(), 3u);
     EXPECT_TRUE(std::all_of(events().idleCounts.begin(), events().idleCounts.end(),
@@ -51,8 +59,7 @@ TEST_F(IdleTest, TrueAsksForTheNextCallAtOnceFalseWaitsForAnEvent) {
     const int draws = events().draws;
     activeView()->Invalidate();
     events().idleCounts.clear();
-    runEventLoop(100);
-    EXPECT_GT(events().draws, draws);
+    EXPECT_TRUE(runEventLoopUntil([&] { return events().draws > draws; }));
     EXPECT_LE(events().idleCounts.size(), 1u);
 
     // An event brings exactly the next round of calls.
@@ -105,8 +112,7 @@ TEST_F(IdleTest, NoIdleCallsUnderModalDialogsPopupsOrNestedLoops) {
         EXPECT_EQ(0, events().idleCallsWhileBlocked);
         // Afterwards the calls go on.
         events().idleCounts.clear();
-        runEventLoop(30);
-        EXPECT_FALSE(events().idleCounts.empty());
+        EXPECT_TRUE(runEventLoopUntil([] { return !events().idleCounts.empty(); }));
     }
     app->idleResult = [](long) { return false; };
 }

@@ -45,7 +45,8 @@ TEST_F(ViewTest, HooksRunInTheirOrderOnceEach) {
     EXPECT_EQ(2, events().destroys);
     EXPECT_EQ(2, events().destroysWithContext);
     EXPECT_EQ("destroy", events().log.back());
-    runEventLoop(20);
+    // The closed windows are deleted: still no second destroy.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(2, events().destroys);
 }
 
@@ -153,16 +154,19 @@ TEST_F(ViewTest, WindowShowsTheBackBufferOnlyAfterASwap) {
     gl->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT);
     view->glDoneCurrent();
+    int draws = events().draws;
     view->Invalidate();
-    runEventLoop(30);
+    ASSERT_TRUE(runEventLoopUntil([&] { return events().draws > draws; }));
     expectColor(view->readLastFrame(), kRed);
     // grabFramebuffer paints (drawing nothing) and reads what the window shows.
     expectColor(view->grabFramebuffer(), kBlue);
 
     ASSERT_TRUE(view->glMakeCurrent());
+    draws = events().draws;
     view->glSwapBuffers();
     view->glDoneCurrent();
-    runEventLoop(30);
+    // The swap asks for the paint that shows it.
+    ASSERT_TRUE(runEventLoopUntil([&] { return events().draws > draws; }));
     expectColor(view->grabFramebuffer(), kRed);
     expectColor(view->readLastFrame(), kRed);
 }

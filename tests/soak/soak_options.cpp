@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -25,15 +26,20 @@ std::optional<std::uint64_t> parseCount(const std::string& text) {
 
 SoakOptions soakOptionsFromEnvironment(std::string& error) {
     SoakOptions options;
-    if (const char* seed = std::getenv("VELMORA_SOAK_SEED"); seed && *seed) {
-        if (const auto value = parseCount(seed))
-            options.seed = *value;
-        else
-            error += "VELMORA_SOAK_SEED is not a whole number: \"" + std::string(seed) + "\"\n";
-    } else {
+    const char* seed = std::getenv("VELMORA_SOAK_SEED");
+    if (seed && std::string(seed) == "random") {
         std::random_device device;
-        options.seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        options.seeds = {(static_cast<std::uint64_t>(device()) << 32) ^ device()};
+    } else if (const auto value = seed && *seed ? parseCount(seed) : std::nullopt) {
+        options.seeds = {*value};
+    } else {
+        if (seed && *seed)
+            error += "VELMORA_SOAK_SEED is neither a whole number nor \"random\": \"" +
+                     std::string(seed) + "\"\n";
+        options.seeds.assign(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+        options.fixedSeeds = true;
     }
+    options.seed = options.seeds.front();
     if (const char* commands = std::getenv("VELMORA_SOAK_COMMANDS"); commands && *commands) {
         const auto value = parseCount(commands);
         if (value && *value <= 10'000'000)

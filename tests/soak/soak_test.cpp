@@ -28,9 +28,11 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,6 +229,8 @@ public:
     // Every command noted also tells the watchdog.
     void setWatchdog(HangWatchdog* watchdog) { watchdog_ = watchdog; }
     std::string summary() const;
+    // The names of the commands run, and of all it could choose from.
+    void addCommandNames(std::set<std::string>& run, std::set<std::string>& known) const;
 
 private:
     struct Action {
@@ -379,6 +383,11 @@ std::string SoakRun::summary() const {
     out << "calculations ended " << calculationsEnded_ << ", windows closed while calculating "
         << closedWhileCalculating_ << ", refusal messages " << refusalMessages_;
     return out.str();
+}
+
+void SoakRun::addCommandNames(std::set<std::string>& run, std::set<std::string>& known) const {
+    for (const auto& [name, count] : counts_) run.insert(name);
+    for (const Action& action : table_) known.insert(action.name);
 }
 
 // ---- Choosing a command ----------------------------------------------------
@@ -1035,10 +1044,10 @@ Violation SoakRun::checkInvariants() {
     return std::nullopt;
 }
 
-TEST(Soak, RandomCommandsKeepTheViewerConsistent) {
-    std::string optionProblems;
-    const SoakOptions options = soakOptionsFromEnvironment(optionProblems);
-    ASSERT_TRUE(optionProblems.empty()) << optionProblems;
+// One run on options.seed; adds the names of the commands it ran to
+// commandsRun and those it could choose from to commandsKnown.
+void soakOneSeed(const SoakOptions& options, std::set<std::string>& commandsRun,
+                 std::set<std::string>& commandsKnown) {
     std::printf(
         "soak: seed %llu, %d commands (VELMORA_SOAK_SEED=%llu VELMORA_SOAK_COMMANDS=%d repeat "
         "it)\n",
@@ -1046,7 +1055,6 @@ TEST(Soak, RandomCommandsKeepTheViewerConsistent) {
         static_cast<unsigned long long>(options.seed), options.commands);
     std::fflush(stdout);
 
-    installCrashReport();
     setCrashReport("the start\n");
     HangWatchdog watchdog(kHangPatience);
     watchdog.beat("the start");
@@ -1080,11 +1088,36 @@ TEST(Soak, RandomCommandsKeepTheViewerConsistent) {
     EXPECT_LE(endKiB - warmUpKiB, kAllowedGrowthKiB)
         << "the resident set grew by " << (endKiB - warmUpKiB) / 1024 << " MiB; seed "
         << options.seed;
+    run.addCommandNames(commandsRun, commandsKnown);
     run.setWatchdog(nullptr);
     setCrashReport("the closing of the program\n");
     watchdog.beat("the closing of the program");
     run.finish();
     setCrashReport("the end of the process, after the run\n");
+}
+
+TEST(Soak, RandomCommandsKeepTheViewerConsistent) {
+    std::string optionProblems;
+    const SoakOptions options = soakOptionsFromEnvironment(optionProblems);
+    ASSERT_TRUE(optionProblems.empty()) << optionProblems;
+
+    installCrashReport();
+    std::set<std::string> commandsRun;
+    std::set<std::string> commandsKnown;
+    for (const std::uint64_t seed : options.seeds) {
+        SoakOptions one = options;
+        one.seed = seed;
+        soakOneSeed(one, commandsRun, commandsKnown);
+        if (::testing::Test::HasFailure()) return;
+    }
+    // The fixed seeds are chosen to run every command at least once.
+    if (options.fixedSeeds && options.commands >= kDefaultCommands) {
+        std::vector<std::string> neverRun;
+        std::set_difference(commandsKnown.begin(), commandsKnown.end(), commandsRun.begin(),
+                            commandsRun.end(), std::back_inserter(neverRun));
+        EXPECT_TRUE(neverRun.empty())
+            << "the fixed seeds never ran: " << ::testing::PrintToString(neverRun);
+    }
 }
 
 }  // namespace

@@ -202,6 +202,16 @@ TEST_F(RenderCli, VersionNamesProgramAndRelease) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(RenderCli, HelpAndVersionFailWhenTheirAnswerCannotBeWritten) {
+    for (const char* flag : {"--help", "--version"}) {
+        const ProcessResult result = testing::runProcess(
+            "/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", VELMORA_RENDER_BINARY, flag},
+            folder_.string());
+        EXPECT_EQ(result.exitCode, 1) << flag;
+        EXPECT_EQ(result.err, "velmora-render: cannot write to the standard output\n") << flag;
+    }
+}
+
 // ---- What it writes -------------------------------------------------------------
 
 std::vector<std::string> lines(const std::string& text) {
