@@ -143,8 +143,12 @@ void MainFrame::updateTitle() {
 }
 
 void MainFrame::idleUpdate() {
-    if (!toolBar_->isHidden()) toolBar_->updateStates([this](int id) { return commandState(id); });
+    updateToolBarStates();
     statusBar_->showLockStates(readLockStates());
+}
+
+void MainFrame::updateToolBarStates() {
+    if (!toolBar_->isHidden()) toolBar_->updateStates([this](int id) { return commandState(id); });
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -68,6 +68,8 @@ public:
     void updateTitle();
     // The idle work of the frame: tool-bar states and the key panes.
     void idleUpdate();
+    // Gives each tool-bar button the state of its update handler.
+    void updateToolBarStates();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
