@@ -26,6 +26,7 @@ class ChildFrame;
 class Document;
 class FrameStatusBar;
 class FrameToolBar;
+class LockKeyWatch;
 class View;
 
 class MainFrame : public QMainWindow, public CommandTarget {
@@ -95,6 +96,7 @@ private:
     PromptTable prompts_;
     CommandRouter router_;
     QMdiArea* mdiArea_;
+    LockKeyWatch* lockKeyWatch_;
     FrameToolBar* toolBar_ = nullptr;
     FrameStatusBar* statusBar_ = nullptr;
     std::unique_ptr<MenuSet> noDocumentMenus_;
