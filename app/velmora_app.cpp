@@ -24,6 +24,11 @@ namespace {
 const QString kDocTemplate = QStringLiteral(
     "\nVelmor\nVelmor Document\nBMP Files (*.bmp)\n.bmp\nBmpFileType\nVelmor File Type");
 
+bool activeViewCalculates(const CMainFrame& frame) {
+    const auto* view = dynamic_cast<const CVelmoraView*>(frame.activeView());
+    return view && view->isCalculating;
+}
+
 }  // namespace
 
 CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
@@ -70,7 +75,12 @@ bool CVelmoraApp::OnIdle(long count) {
     fw::Application::OnIdle(count);
     loadStartupParameterFile();
     if (auto* frame = dynamic_cast<CMainFrame*>(mainFrame())) {
+        const bool wasCalculating = activeViewCalculates(*frame);
         frame->sendCommand(cmd::kCalculationStep);
+        // The step that ends the calculation grays Abort at once: the
+        // repaint it asks for is no event that would bring another idle
+        // pass, so the button would stay until the next mouse move.
+        if (wasCalculating && !activeViewCalculates(*frame)) frame->updateToolBarStates();
         frame->updateCalculationProgress();
     }
     return anyViewCalculating != 0;

@@ -5,6 +5,7 @@
 // Xlib last: its macros (None, Bool, Status, ...) clash with Qt's names.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace velmora::fw {
 
@@ -33,7 +34,36 @@ struct IndicatorBits {
     unsigned int scroll;
 };
 
+// The type of every keyboard-extension event; -1 without the extension.
+int keyboardEventType() {
+    static const int type = [] {
+        Display* display = x11Display();
+        int opcode = 0, event = 0, error = 0;
+        int major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!display || !XkbQueryExtension(display, &opcode, &event, &error, &major, &minor))
+            return -1;
+        return event;
+    }();
+    return type;
+}
+
 }  // namespace
+
+void watchLockChanges() {
+    Display* display = x11Display();
+    if (!display || keyboardEventType() < 0) return;
+    XkbSelectEvents(display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask,
+                    XkbIndicatorStateNotifyMask);
+    XFlush(display);
+}
+
+bool isLockChangeEvent(const void* xcbEvent) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    // The keyboard extension's events share one type; the second byte
+    // tells them apart.
+    if ((event->response_type & 0x7f) != keyboardEventType()) return false;
+    return event->pad0 == XkbStateNotify || event->pad0 == XkbIndicatorStateNotify;
+}
 
 LockStates readLockStates() {
     Display* display = x11Display();

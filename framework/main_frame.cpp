@@ -18,6 +18,7 @@
 #include "framework/frame_status_bar.h"
 #include "framework/frame_tool_bar.h"
 #include "framework/lock_indicators.h"
+#include "framework/lock_key_watch.h"
 #include "framework/menu_updates.h"
 #include "framework/standard_commands.h"
 #include "framework/view.h"
@@ -28,7 +29,8 @@ MainFrame::MainFrame(const FrameResources& resources)
     : appTitle_(resources.appTitle),
       prompts_(resources.prompts),
       router_([this] { return route(); }),
-      mdiArea_(new QMdiArea(this)) {
+      mdiArea_(new QMdiArea(this)),
+      lockKeyWatch_(new LockKeyWatch(this)) {
     setWindowTitle(appTitle_);
     if (!resources.icon.isNull()) setWindowIcon(resources.icon);
     setCentralWidget(mdiArea_);
@@ -143,8 +145,13 @@ void MainFrame::updateTitle() {
 }
 
 void MainFrame::idleUpdate() {
+    updateToolBarStates();
+    // The key panes ask the X server only when a lock may have changed.
+    if (lockKeyWatch_->takeChange()) statusBar_->showLockStates(readLockStates());
+}
+
+void MainFrame::updateToolBarStates() {
     if (!toolBar_->isHidden()) toolBar_->updateStates([this](int id) { return commandState(id); });
-    statusBar_->showLockStates(readLockStates());
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -26,6 +26,7 @@ class ChildFrame;
 class Document;
 class FrameStatusBar;
 class FrameToolBar;
+class LockKeyWatch;
 class View;
 
 class MainFrame : public QMainWindow, public CommandTarget {
@@ -68,6 +69,8 @@ public:
     void updateTitle();
     // The idle work of the frame: tool-bar states and the key panes.
     void idleUpdate();
+    // Gives each tool-bar button the state of its update handler.
+    void updateToolBarStates();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +96,7 @@ private:
     PromptTable prompts_;
     CommandRouter router_;
     QMdiArea* mdiArea_;
+    LockKeyWatch* lockKeyWatch_;
     FrameToolBar* toolBar_ = nullptr;
     FrameStatusBar* statusBar_ = nullptr;
     std::unique_ptr<MenuSet> noDocumentMenus_;

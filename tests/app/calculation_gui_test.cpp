@@ -1,13 +1,16 @@
 // The point-cloud calculation as the user drives it: started by a command,
 // stepped by the idle time, shown in the window's caption, aborted, switched
 // to the surface, paused by modal dialogs, and run in two windows at once.
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "framework/standard_commands.h"
 #include "tests/app/app_test_fixture.h"
@@ -54,6 +57,26 @@ TEST_F(CalculationTest, IdleTimeRunsTheWholeCalculationCountingDownInTheCaption)
     // The button followed: enabled while calculating, grayed afterwards.
     ASSERT_TRUE(runUntil([&] { return !toolButton(cmd::kAbort)->isEnabled(); }));
     EXPECT_EQ((std::vector<bool>{true, false}), abortButton);
+}
+
+TEST_F(CalculationTest, AbortIsGrayedWhenTheEventLoopFirstWaitsAfterTheLastStep) {
+    // No mouse move or key follows the calculation: the step that ends it
+    // must leave the button grayed before the program waits for events.
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    std::optional<bool> abortEnabledWhenWaiting;
+    QEventLoop loop;
+    QObject listening;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &listening, [&] {
+                         if (view()->isCalculating || abortEnabledWhenWaiting) return;
+                         abortEnabledWhenWaiting = toolButton(cmd::kAbort)->isEnabled();
+                         loop.quit();
+                     });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(abortEnabledWhenWaiting.has_value());
+    EXPECT_FALSE(*abortEnabledWhenWaiting);
+    EXPECT_EQ(1476, view()->totalVertices);
 }
 
 TEST_F(CalculationTest, StepsAndCaptionsFollowTheMeshSize) {
