@@ -165,8 +165,8 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
 // Under a memory limit the messages agree with themselves, and nothing ends
 // in an uncaught std::bad_alloc; a large surface is streamed to its file.
 TEST_F(RenderCli, MemoryLimitsAreTakenIntoAccount) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limits allow";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limits allow";
 #else
     const ProcessResult tight =
         runWithMemoryLimit(folder_, 60000, {"--mesh", "1000", "--surface", "s.ply"});
