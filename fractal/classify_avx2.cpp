@@ -7,8 +7,14 @@
 
 #include <cstdint>
 
+// Clang has no target pragma; its attribute push does the same. Both keep
+// -ffp-contract=off, so no product is fused into a sum.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,no-fma")
+#endif
 
 namespace velmora {
 namespace avx2_kernel {
@@ -25,7 +31,11 @@ inline std::uint32_t laneBits(MaskBits m) {
 
 }  // namespace avx2_kernel
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const ClassifyKernel* avx2Kernel() { return &avx2_kernel::kKernel; }
 
