@@ -61,8 +61,9 @@ QWidget* makeControl(const Control& control, QDialog& dialog) {
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent ? parent : fw::dialogOwner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent ? parent : fw::dialogOwner(), Qt::Dialog | Qt::WindowTitleHint |
+                                                       Qt::WindowSystemMenuHint |
+                                                       Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("About Velmora"));
     setFont(fw::dialogFont());
     const fw::DialogBaseUnits base = fw::dialogBaseUnits(font());

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-
 #include <algorithm>
 
 #include "app/main_frame.h"
@@ -16,7 +15,7 @@ namespace velmora {
 namespace {
 
 constexpr int kBarWidth = 120;
-constexpr qint64 kShowAfterMs = 300;      // shorter calculations show no bar
+constexpr qint64 kShowAfterMs = 300;  // shorter calculations show no bar
 constexpr qint64 kUpdateEveryMs = 250;
 
 double doneShare(const CVelmoraView& view) {
@@ -74,7 +73,8 @@ void CalculationProgress::show(const CVelmoraView* view) {
         if (isVisible()) setVisible(false);
         return;
     }
-    const qint64 elapsed = view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
+    const qint64 elapsed =
+        view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
     if (elapsed < kShowAfterMs) return;
     if (isVisible() && lastUpdate_.isValid() && lastUpdate_.elapsed() < kUpdateEveryMs) return;
     lastUpdate_.start();

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <optional>
 #include <string>
 
@@ -35,7 +34,8 @@ QString proposedName(const CVelmoraView& view, const QString& suffix) {
 }
 
 std::optional<QString> askPath(const CVelmoraView& view, const QString& suffix) {
-    return prompts().saveFileName({QString(), kFilter, QStringLiteral("ply"), proposedName(view, suffix)});
+    return prompts().saveFileName(
+        {QString(), kFilter, QStringLiteral("ply"), proposedName(view, suffix)});
 }
 
 void reportFailure(const PlyFileResult& result) {

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
-
 #include <cstdio>
 
 #include "app/display_check.h"

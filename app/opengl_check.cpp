@@ -18,8 +18,7 @@ void requestDrawingSurfaceFormat() {
 
 QString openGlProblem() {
     QOpenGLContext context;
-    if (!context.create())
-        return QStringLiteral("No OpenGL context could be created.");
+    if (!context.create()) return QStringLiteral("No OpenGL context could be created.");
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
@@ -27,11 +26,12 @@ QString openGlProblem() {
         return QStringLiteral("The OpenGL context could not be made current.");
     const QSurfaceFormat format = context.format();
     context.doneCurrent();
-    const bool core = format.profile() == QSurfaceFormat::CoreProfile &&
-                      (format.majorVersion() > 3 ||
-                       (format.majorVersion() == 3 && format.minorVersion() >= 2));
+    const bool core =
+        format.profile() == QSurfaceFormat::CoreProfile &&
+        (format.majorVersion() > 3 || (format.majorVersion() == 3 && format.minorVersion() >= 2));
     if (core || context.isOpenGLES())
-        return QStringLiteral("OpenGL %1.%2 offers no fixed-function drawing (no compatibility profile).")
+        return QStringLiteral(
+                   "OpenGL %1.%2 offers no fixed-function drawing (no compatibility profile).")
             .arg(format.majorVersion())
             .arg(format.minorVersion());
     return {};

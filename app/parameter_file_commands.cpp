@@ -34,7 +34,8 @@ QString withoutLast(const QString& text, int count) {
 // document's title.
 QString proposedName(const CVelmoraView& view) {
     const CVelmoraDoc* doc = view.document();
-    const QString base = doc->bitmapPath.isEmpty() ? doc->GetTitle() : withoutLast(doc->bitmapPath, 4);
+    const QString base =
+        doc->bitmapPath.isEmpty() ? doc->GetTitle() : withoutLast(doc->bitmapPath, 4);
     return base + QStringLiteral(".vlm");
 }
 

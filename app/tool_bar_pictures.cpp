@@ -16,7 +16,7 @@ const QColor kInk(32, 32, 48);
 
 void drawCloud(QPainter& p) {  // a ball of points
     p.setPen(QPen(QColor(200, 60, 140), 2));
-    const QPoint points[] = {{8, 2},  {5, 3},  {11, 3}, {3, 6}, {13, 6}, {2, 9},  {14, 9},
+    const QPoint points[] = {{8, 2},  {5, 3},   {11, 3}, {3, 6}, {13, 6}, {2, 9},  {14, 9},
                              {4, 12}, {12, 12}, {8, 13}, {7, 7}, {9, 9},  {6, 10}, {10, 5}};
     for (QPoint point : points) p.drawPoint(point);
 }

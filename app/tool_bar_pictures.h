@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QSize>
-
 #include <span>
 
 #include "framework/frame_resources.h"

@@ -1,7 +1,6 @@
 #include "app/velmora_app.h"
 
 #include <QTimer>
-
 #include <memory>
 
 #include "app/about_dialog.h"

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 

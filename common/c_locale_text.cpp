@@ -21,7 +21,8 @@ constexpr int kDefaultPrecision = 6;
 
 std::string formatInto(std::size_t room, double value, std::chars_format format, int precision) {
     std::string text(room, '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
     text.resize(static_cast<std::size_t>(result.ptr - text.data()));
     return text;
 }

@@ -19,12 +19,11 @@ struct NewMesh {
     MeshArray vx, vy, vz, vshade, nx, ny, nz;
 };
 
-MeshArray allocateArray(std::size_t count) {
-    return MeshArray(new (std::nothrow) float[count]());
-}
+MeshArray allocateArray(std::size_t count) { return MeshArray(new (std::nothrow) float[count]()); }
 
 bool allocateMesh(NewMesh& mesh, std::size_t count) {
-    for (MeshArray* array : {&mesh.vx, &mesh.vy, &mesh.vz, &mesh.vshade, &mesh.nx, &mesh.ny, &mesh.nz}) {
+    for (MeshArray* array :
+         {&mesh.vx, &mesh.vy, &mesh.vz, &mesh.vshade, &mesh.nx, &mesh.ny, &mesh.nz}) {
         *array = allocateArray(count);
         if (!*array) return false;
     }
@@ -291,7 +290,8 @@ void fillEdgeNormals(ViewState& view) {
         return;
     }
     for (std::size_t i = 1; i <= rows; ++i) copyNormal(view, i * stride, i * stride + 1);
-    for (std::size_t j = 0; j <= cols; ++j) copyNormal(view, j, stride + std::max<std::size_t>(j, 1));
+    for (std::size_t j = 0; j <= cols; ++j)
+        copyNormal(view, j, stride + std::max<std::size_t>(j, 1));
 }
 
 }  // namespace

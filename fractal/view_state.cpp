@@ -8,7 +8,8 @@ ViewState::ViewState() { anyViewCalculating = 0; }
 
 void releaseGeometry(ViewState& view) {
     view.vertices.reset();
-    for (MeshArray* array : {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
+    for (MeshArray* array :
+         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
         array->reset();
     view.meshNodeCount = 0;
 }
@@ -17,8 +18,9 @@ bool meshCoversGrid(const ViewState& view) {
     if (!hasMesh(view)) return false;
     if (view.gridN < 0 || view.gridN2 < 0) return true;  // nothing to draw
     if (view.gridN2 >= view.nsq) return false;
-    const auto lastNode = static_cast<std::size_t>(view.gridN) * static_cast<std::size_t>(view.nsq) +
-                          static_cast<std::size_t>(view.gridN2);
+    const auto lastNode =
+        static_cast<std::size_t>(view.gridN) * static_cast<std::size_t>(view.nsq) +
+        static_cast<std::size_t>(view.gridN2);
     return lastNode < view.meshNodeCount;
 }
 

@@ -153,7 +153,9 @@ void Application::OnAppExit() {
     if (mainFrame_) mainFrame_->close();
 }
 
-void Application::OnUpdateRecentFileMenu(CommandState& state) { state.Enable(!recentFiles_.isEmpty()); }
+void Application::OnUpdateRecentFileMenu(CommandState& state) {
+    state.Enable(!recentFiles_.isEmpty());
+}
 
 void Application::saveRecentFiles() const {
     if (!recentFilesStored_) return;
@@ -164,7 +166,8 @@ void Application::saveRecentFiles() const {
 QString Application::openFilter() const {
     QString filter;
     for (const auto& docTemplate : templates_)
-        filter += documentFilterPair(docTemplate->strings().filterName, docTemplate->strings().filterExt);
+        filter +=
+            documentFilterPair(docTemplate->strings().filterName, docTemplate->strings().filterExt);
     return filter + allFilesFilterPair() + u'|';
 }
 

@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QSize>
-
 #include <memory>
 
 class QOpenGLContext;

@@ -1,8 +1,8 @@
 #include "framework/child_frame.h"
 
 #include <QCloseEvent>
-#include <QWindowStateChangeEvent>
 #include <QMetaObject>
+#include <QWindowStateChangeEvent>
 
 #include "framework/application.h"
 #include "framework/document.h"
@@ -59,13 +59,14 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
 void ChildFrame::changeEvent(QEvent* event) {
     QMdiSubWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
-    QMetaObject::invokeMethod(this, [] { updateMainTitle(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { updateMainTitle(); }, Qt::QueuedConnection);
     if (isMinimized()) return;
     const Qt::WindowStates before =
         static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowActive;
     if (before == (windowState() & ~Qt::WindowActive)) return;
-    QMetaObject::invokeMethod(view_, [view = view_] { view->announceSize(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        view_, [view = view_] { view->announceSize(); }, Qt::QueuedConnection);
 }
 
 void ChildFrame::updateMainTitle() {

@@ -21,9 +21,8 @@ CommandState CommandRouter::query(int id) const {
     CommandState state(id);
     runUpdate(route, state);
     if (!state.enableSet()) {
-        const bool handled = std::any_of(route.begin(), route.end(), [id](CommandTarget* t) {
-            return t && t->hasCommand(id);
-        });
+        const bool handled = std::any_of(route.begin(), route.end(),
+                                         [id](CommandTarget* t) { return t && t->hasCommand(id); });
         state.Enable(handled);
     }
     return state;

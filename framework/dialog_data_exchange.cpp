@@ -63,8 +63,7 @@ bool acceptable(const std::string& part, const char* end, bool isZero) {
 // field only takes digits, a point, a sign and a decimal exponent.
 bool decimalNotation(const char* begin, const char* end) {
     return std::all_of(begin, end, [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' ||
-               c == 'E';
+        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
     });
 }
 

@@ -84,7 +84,6 @@ struct CustomCheck {
 
 using ExchangeRange = std::variant<std::monostate, IntRange, FloatRange, CustomCheck>;
 
-
 // One step of a dialog's exchange: which field, what kind of member and the
 // range checked right after the field is read ({} for none). A float member
 // is range checked as stored, that is after rounding to float.

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QMdiArea>
-
 #include <algorithm>
 #include <utility>
 
@@ -44,7 +43,8 @@ DocTemplate::~DocTemplate() {
 }
 
 QString DocTemplate::fileFilter() const {
-    return documentFilterPair(strings_.filterName, strings_.filterExt) + allFilesFilterPair() + u'|';
+    return documentFilterPair(strings_.filterName, strings_.filterExt) + allFilesFilterPair() +
+           u'|';
 }
 
 Document* DocTemplate::findDocument(const QString& path) const {

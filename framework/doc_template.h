@@ -5,7 +5,6 @@
 
 #include <QIcon>
 #include <QObject>
-
 #include <functional>
 #include <vector>
 

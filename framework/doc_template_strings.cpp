@@ -1,14 +1,13 @@
 #include "framework/doc_template_strings.h"
 
 #include <QStringList>
-
 #include <array>
 
 namespace velmora::fw {
 
 DocTemplateStrings DocTemplateStrings::parse(const QString& text) {
     DocTemplateStrings s;
-    const std::array<QString*, 7> fields = {&s.windowTitle, &s.docName,  &s.fileNewName,
+    const std::array<QString*, 7> fields = {&s.windowTitle, &s.docName,   &s.fileNewName,
                                             &s.filterName,  &s.filterExt, &s.fileTypeId,
                                             &s.fileTypeName};
     const QStringList parts = text.split(u'\n');

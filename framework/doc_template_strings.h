@@ -10,10 +10,10 @@ namespace velmora::fw {
 
 struct DocTemplateStrings {
     QString windowTitle;
-    QString docName;      // new documents are titled docName1, docName2, ...
+    QString docName;  // new documents are titled docName1, docName2, ...
     QString fileNewName;
-    QString filterName;   // shown in the open and save dialogs
-    QString filterExt;    // default extension, with its dot
+    QString filterName;  // shown in the open and save dialogs
+    QString filterExt;   // default extension, with its dot
     QString fileTypeId;
     QString fileTypeName;
 

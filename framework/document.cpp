@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 
 #include "framework/application.h"
@@ -19,7 +18,8 @@ namespace velmora::fw {
 namespace {
 
 void tellUser(const QString& text) {
-    if (Application* app = Application::instance()) app->prompts().messageBox(text, MessageIcon::Warning);
+    if (Application* app = Application::instance())
+        app->prompts().messageBox(text, MessageIcon::Warning);
 }
 
 QString fileProblem(const QString& what, const QString& path, const QString& reason) {
@@ -98,8 +98,8 @@ bool Document::OnNewDocument() {
 bool Document::OnOpenDocument(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("It is a folder.")
-                                                       : file.errorString();
+        const QString reason =
+            QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : file.errorString();
         tellUser(fileProblem(QStringLiteral("Cannot open"), path, reason));
         return false;
     }
@@ -167,7 +167,8 @@ void Document::OnFileSaveAs() { DoSave(QString()); }
 void Document::updateFrameCounts() {
     const std::vector<ChildFrame*> list = frames();
     const int count = static_cast<int>(list.size());
-    for (int i = 0; i < count; ++i) list[static_cast<std::size_t>(i)]->setWindowNumber(count > 1 ? i + 1 : 0);
+    for (int i = 0; i < count; ++i)
+        list[static_cast<std::size_t>(i)]->setWindowNumber(count > 1 ? i + 1 : 0);
 }
 
 void Document::updateMainTitle() const {

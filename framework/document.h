@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <vector>
 
 #include "framework/command_target.h"

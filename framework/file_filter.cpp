@@ -36,7 +36,8 @@ QString filterDisplayText(const QString& dialogFilter) {
 QString documentFilterPair(const QString& filterName, const QString& extension) {
     if (filterName.isEmpty()) return {};
     QString pattern = QStringLiteral("*.*");
-    if (!extension.isEmpty()) pattern = extension.startsWith(u'.') ? u'*' + extension : "*." + extension;
+    if (!extension.isEmpty())
+        pattern = extension.startsWith(u'.') ? u'*' + extension : "*." + extension;
     return filterName + u'|' + pattern + u'|';
 }
 

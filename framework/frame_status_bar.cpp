@@ -21,7 +21,7 @@ QString FrameStatusBar::messageText() const {
 
 QString FrameStatusBar::lockPaneText(int pane) const {
     return pane >= 0 && pane < static_cast<int>(lockPanes_.size()) ? lockPanes_[pane]->text()
-                                                                    : QString();
+                                                                   : QString();
 }
 
 void FrameStatusBar::showLockStates(const LockStates& states) {

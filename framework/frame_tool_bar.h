@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QToolBar>
-
 #include <functional>
 #include <span>
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
-
 #include <utility>
 
 namespace velmora::fw {

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 
 namespace velmora::fw {

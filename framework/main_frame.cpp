@@ -99,7 +99,8 @@ ChildFrame* MainFrame::activeChildFrame() const {
     if (current && !current->isClosing()) return current;
     const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (auto* frame = dynamic_cast<ChildFrame*>(*it); frame && !frame->isClosing()) return frame;
+        if (auto* frame = dynamic_cast<ChildFrame*>(*it); frame && !frame->isClosing())
+            return frame;
     return nullptr;
 }
 
@@ -123,7 +124,8 @@ void MainFrame::activateChildFrame(ChildFrame* frame) {
 bool MainFrame::sendCommand(int id) { return router_.execute(id); }
 
 void MainFrame::postCommand(int id) {
-    QMetaObject::invokeMethod(this, [this, id] { sendCommand(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { sendCommand(id); }, Qt::QueuedConnection);
 }
 
 CommandState MainFrame::commandState(int id) const { return router_.query(id); }
@@ -189,8 +191,9 @@ void MainFrame::aboutToShowMenu(QMenu* menu) {
         updateRecentFileEntries(*menu, app->recentFiles(), prompts_, trigger);
     QList<QMdiSubWindow*> windows;
     for (ChildFrame* frame : childFrames()) windows.append(frame);
-    updateWindowList(*menu, windows, activeChildFrame(),
-                     [this](QMdiSubWindow* w) { activateChildFrame(dynamic_cast<ChildFrame*>(w)); });
+    updateWindowList(*menu, windows, activeChildFrame(), [this](QMdiSubWindow* w) {
+        activateChildFrame(dynamic_cast<ChildFrame*>(w));
+    });
     applyCommandStates(*menu, [this](int id) { return commandState(id); });
 }
 
@@ -198,7 +201,8 @@ void MainFrame::OnWindowNew() {
     Document* doc = activeDocument();
     DocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
     if (!docTemplate) return;
-    if (ChildFrame* frame = docTemplate->CreateNewFrame(doc)) docTemplate->InitialUpdateFrame(frame);
+    if (ChildFrame* frame = docTemplate->CreateNewFrame(doc))
+        docTemplate->InitialUpdateFrame(frame);
 }
 
 void MainFrame::OnWindowCascade() { mdiArea_->cascadeSubWindows(); }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QMainWindow>
-
 #include <memory>
 #include <vector>
 

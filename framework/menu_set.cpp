@@ -13,8 +13,8 @@ int actionCommand(const QAction* action) {
     return ok ? id : 0;
 }
 
-QAction* makeCommandAction(int id, const QString& text, const PromptTable& prompts,
-                           QObject* owner, const MenuSet::Trigger& trigger) {
+QAction* makeCommandAction(int id, const QString& text, const PromptTable& prompts, QObject* owner,
+                           const MenuSet::Trigger& trigger) {
     auto* action = new QAction(text, owner);
     action->setData(id);
     action->setStatusTip(prompts.statusText(id));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QList>
-
 #include <functional>
 #include <span>
 
@@ -37,7 +36,7 @@ private:
 };
 
 // An action for command id: its text, its prompt and its trigger.
-QAction* makeCommandAction(int id, const QString& text, const PromptTable& prompts,
-                           QObject* owner, const MenuSet::Trigger& trigger);
+QAction* makeCommandAction(int id, const QString& text, const PromptTable& prompts, QObject* owner,
+                           const MenuSet::Trigger& trigger);
 
 }  // namespace velmora::fw

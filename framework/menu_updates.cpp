@@ -59,8 +59,8 @@ void updateRecentFileEntries(QMenu& menu, const RecentFileList& files, const Pro
     const int count = std::min(files.size(), cmd::RecentFileLast - cmd::RecentFileFirst + 1);
     placeholder->setVisible(count == 0);
     for (int i = 0; i < count; ++i) {
-        QAction* entry = makeCommandAction(cmd::RecentFileFirst + i, files.menuText(i), prompts,
-                                           &menu, trigger);
+        QAction* entry =
+            makeCommandAction(cmd::RecentFileFirst + i, files.menuText(i), prompts, &menu, trigger);
         entry->setProperty(kGeneratedRecent, true);
         menu.insertAction(placeholder, entry);
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QList>
-
 #include <functional>
 
 #include "framework/command_state.h"

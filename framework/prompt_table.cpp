@@ -5,7 +5,8 @@
 namespace velmora::fw {
 
 PromptTable::PromptTable(std::span<const CommandPrompt> prompts) {
-    for (const CommandPrompt& p : prompts) prompts_.insert_or_assign(p.id, QString::fromUtf8(p.text));
+    for (const CommandPrompt& p : prompts)
+        prompts_.insert_or_assign(p.id, QString::fromUtf8(p.text));
 }
 
 QString PromptTable::statusText(int id) const {

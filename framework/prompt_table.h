@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <map>
 #include <span>
 

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-
 #include <utility>
 
 #include "framework/file_filter.h"
@@ -14,10 +13,14 @@ namespace {
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Critical: return QMessageBox::Critical;
-        case MessageIcon::Question: return QMessageBox::Question;
-        case MessageIcon::Warning: break;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::Warning:
+            break;
     }
     return QMessageBox::Warning;
 }

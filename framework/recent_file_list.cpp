@@ -1,7 +1,6 @@
 #include "framework/recent_file_list.h"
 
 #include <QSettings>
-
 #include <utility>
 
 namespace velmora::fw {

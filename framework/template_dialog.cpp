@@ -22,7 +22,8 @@ QPushButton* makeButton(const DialogControl& control, QDialog& dialog) {
     // which shows the default frame meanwhile; the default button otherwise.
     button->setAutoDefault(true);
     button->setDefault(control.kind == DialogControl::Kind::defaultButton);
-    if (control.id == kIdOk) QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (control.id == kIdOk)
+        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
     if (control.id == kIdCancel)
         QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::reject);
     return button;
@@ -44,8 +45,9 @@ QWidget* makeControl(const DialogControl& control, QDialog& dialog) {
 }
 
 void setMember(const std::variant<int*, float*, double*>& member, const ExchangeValue& value) {
-    std::visit([&value](auto* field) { *field = std::get<std::remove_pointer_t<decltype(field)>>(value); },
-               member);
+    std::visit(
+        [&value](auto* field) { *field = std::get<std::remove_pointer_t<decltype(field)>>(value); },
+        member);
 }
 
 ExchangeValue memberValue(const std::variant<int*, float*, double*>& member) {
@@ -55,8 +57,9 @@ ExchangeValue memberValue(const std::variant<int*, float*, double*>& member) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent ? parent : dialogOwner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent ? parent : dialogOwner(), Qt::Dialog | Qt::WindowTitleHint |
+                                                   Qt::WindowSystemMenuHint |
+                                                   Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
     setFont(dialogFont());
     setFixedSize(dialogUnitsToPixels(dialogTemplate.units, dialogBaseUnits(font())));

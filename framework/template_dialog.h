@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
-
 #include <map>
 #include <span>
 #include <variant>

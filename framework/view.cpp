@@ -3,10 +3,9 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-
+#include <QResizeEvent>
 #include <cmath>
 
 #include "framework/application.h"
@@ -122,14 +121,16 @@ void View::initializeGL() {
     if (destroyed_) return;
     // Qt destroys the context with the widget, or when it must make a new
     // one; either way the drawing code gets its OnDestroy first.
-    contextConnection_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                                 [this] { destroyView(); }, Qt::DirectConnection);
+    contextConnection_ = connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { destroyView(); },
+        Qt::DirectConnection);
     created_ = true;
     beginGlCallback();
     OnCreate();
     endGlCallback();
     if (initialUpdatePending_)
-        QMetaObject::invokeMethod(this, [this] { runInitialUpdate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runInitialUpdate(); }, Qt::QueuedConnection);
 }
 
 void View::resizeGL(int width, int height) {

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const velmora::BatchOptions& options = parsed.options;
     if (options.meshSize < 0) __builtin_trap();
-    if (options.imageWidth < velmora::kMinPictureSide || options.imageWidth > velmora::kMaxPictureSide ||
+    if (options.imageWidth < velmora::kMinPictureSide ||
+        options.imageWidth > velmora::kMaxPictureSide ||
         options.imageHeight < velmora::kMinPictureSide ||
         options.imageHeight > velmora::kMaxPictureSide)
         __builtin_trap();

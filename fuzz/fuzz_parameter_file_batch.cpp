@@ -41,8 +41,8 @@ class ScratchFile {
 public:
     ScratchFile() {
         const char* directory = std::getenv("TMPDIR");
-        path_ = std::string(directory && *directory ? directory : "/tmp") +
-                "/velmora-fuzz-XXXXXX.vlm";
+        path_ =
+            std::string(directory && *directory ? directory : "/tmp") + "/velmora-fuzz-XXXXXX.vlm";
         const int descriptor = mkstemps(path_.data(), 4);
         if (descriptor < 0) {
             std::perror("mkstemps");
@@ -168,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::startQuaternionCalculation(view);
     runCalculation(view, context);
     checkPly(velmora::pointCloudPly(view));
-    if (velmora::paintViewWithStatus(view, context) != velmora::GeometryStatus::ok) __builtin_trap();
+    if (velmora::paintViewWithStatus(view, context) != velmora::GeometryStatus::ok)
+        __builtin_trap();
     checkPly(velmora::surfaceMeshPly(view));
     return 0;
 }

@@ -13,8 +13,9 @@ namespace velmora {
 
 struct ParameterLine {
     // A plain field, or an array of three with the element in `element`.
-    using Member = std::variant<int ViewParameters::*, float ViewParameters::*, double ViewParameters::*,
-                                int (ViewParameters::*)[3], float (ViewParameters::*)[3]>;
+    using Member =
+        std::variant<int ViewParameters::*, float ViewParameters::*, double ViewParameters::*,
+                     int (ViewParameters::*)[3], float (ViewParameters::*)[3]>;
     Member member;
     int element = 0;
 };

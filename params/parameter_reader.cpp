@@ -28,19 +28,23 @@ float nearestFloat(double value) {
 void parseInto(int& field, std::string_view text) {
     if (const auto value = scanDecimalInt(text)) field = *value;
 }
-void parseInto(float& field, std::string_view text) { field = nearestFloat(parseLeadingDouble(text)); }
+void parseInto(float& field, std::string_view text) {
+    field = nearestFloat(parseLeadingDouble(text));
+}
 void parseInto(double& field, std::string_view text) { field = parseLeadingDouble(text); }
 
 }  // namespace
 
 std::optional<int> applyParameterLines(std::string_view bytes, ViewParameters& parameters) {
     const auto lines = readTextModeLines(bytes, kParameterLines);
-    if (lines.size() < static_cast<std::size_t>(kParameterLines)) return static_cast<int>(lines.size());
+    if (lines.size() < static_cast<std::size_t>(kParameterLines))
+        return static_cast<int>(lines.size());
 
     ViewParameters staged = parameters;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string_view text = lines[index];
-        visitLineField(staged, kParameterLineTable[index], [&](auto& field) { parseInto(field, text); });
+        visitLineField(staged, kParameterLineTable[index],
+                       [&](auto& field) { parseInto(field, text); });
     }
     parameters = staged;
     return std::nullopt;
@@ -49,7 +53,8 @@ std::optional<int> applyParameterLines(std::string_view bytes, ViewParameters& p
 std::string missingLinesMessage(const std::string& fileName, int linesFound) {
     std::string message = "The parameter file";
     if (!fileName.empty()) message += " \"" + fileName + "\"";
-    message += " has only " + formatDecimal(linesFound) + " of its " + formatDecimal(kParameterLines);
+    message +=
+        " has only " + formatDecimal(linesFound) + " of its " + formatDecimal(kParameterLines);
     return message + " lines.";
 }
 

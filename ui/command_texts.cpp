@@ -141,9 +141,22 @@ constexpr auto kMenu129 = std::to_array<MenuPopup>({
 });
 
 constexpr fw::ToolBarButton kToolBar[] = {
-    {kDrawQuaternion}, {kJulia}, {kDrawSurfacePlot}, {kSeparator}, {kAbort}, {kSeparator},
-    {kParametersDialog}, {kColorsDialog}, {kSurfaceParameters}, {kSeparator}, {kPlusClipping},
-    {kMinusClipping}, {kSeparator}, {kPlusMagnification}, {kMinusMagnification}, {kSeparator},
+    {kDrawQuaternion},
+    {kJulia},
+    {kDrawSurfacePlot},
+    {kSeparator},
+    {kAbort},
+    {kSeparator},
+    {kParametersDialog},
+    {kColorsDialog},
+    {kSurfaceParameters},
+    {kSeparator},
+    {kPlusClipping},
+    {kMinusClipping},
+    {kSeparator},
+    {kPlusMagnification},
+    {kMinusMagnification},
+    {kSeparator},
     {AppAbout},
 };
 
@@ -180,7 +193,8 @@ constexpr auto kPrompts = std::to_array<fw::CommandPrompt>({
     {FileOpen, "Open an existing document\nOpen"},
     {FileClose, "Close the active document\nClose"},
     {FileSaveAs, "Save the active document with a new name\nSave As"},
-    {kExportPointCloud, "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
+    {kExportPointCloud,
+     "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
     {kExportSurfaceMesh, "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
     {AppExit, "Quit the application; prompts to save documents\nExit"},
     {ViewToolBar, "Show or hide the toolbar\nToggle ToolBar"},

@@ -1,7 +1,6 @@
 #include "ui/dialog_commands.h"
 
 #include <QDialog>
-
 #include <algorithm>
 #include <iterator>
 
@@ -67,13 +66,13 @@ bool runEditDialog(ViewState& view, Copy copy) {
 }  // namespace
 
 bool runCoordinatesDialog(ViewState& view) {
-    return runEditDialog<CCoordinatesDlg>(view,
-                                          [](const auto& from, auto& to) { copyCoordinates(from, to); });
+    return runEditDialog<CCoordinatesDlg>(
+        view, [](const auto& from, auto& to) { copyCoordinates(from, to); });
 }
 
 bool runLightColorDialog(ViewState& view) {
-    return runEditDialog<CLightColorDlg>(view,
-                                         [](const auto& from, auto& to) { copyLightColors(from, to); });
+    return runEditDialog<CLightColorDlg>(
+        view, [](const auto& from, auto& to) { copyLightColors(from, to); });
 }
 
 bool runSurfaceParamsDialog(ViewState& view) {

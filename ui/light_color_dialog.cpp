@@ -6,30 +6,55 @@ namespace {
 
 using Kind = fw::DialogControl::Kind;
 
-constexpr fw::DialogControl edit(int id, int x, int y) { return {Kind::edit, id, nullptr, {x, y, 30, 14}}; }
+constexpr fw::DialogControl edit(int id, int x, int y) {
+    return {Kind::edit, id, nullptr, {x, y, 30, 14}};
+}
 constexpr fw::DialogControl label(const char* text, int x, int y, int width = 50) {
     return {Kind::label, 0, text, {x, y, width, 8}};
 }
 
 // The 21 fields row by row, then the buttons among the labels.
 constexpr fw::DialogControl kControls[] = {
-    edit(1006, 19, 26), edit(1003, 53, 26), edit(1004, 89, 26),   // starting offsets
-    edit(1001, 19, 42), edit(1005, 53, 42), edit(1002, 89, 42),   // scaling factors
-    edit(1008, 21, 90), edit(1009, 55, 90), edit(1010, 90, 90),   // Ambient
-    edit(1011, 21, 106), edit(1012, 55, 106), edit(1013, 90, 106),  // Diffuse
-    edit(1014, 21, 122), edit(1015, 55, 122), edit(1016, 90, 122),  // Specular
-    edit(1017, 21, 138), edit(1018, 55, 138), edit(1019, 90, 138),  // Specular Ref
-    edit(1020, 21, 167), edit(1021, 55, 167), edit(1022, 90, 167),  // Light Position
+    edit(1006, 19, 26),
+    edit(1003, 53, 26),
+    edit(1004, 89, 26),  // starting offsets
+    edit(1001, 19, 42),
+    edit(1005, 53, 42),
+    edit(1002, 89, 42),  // scaling factors
+    edit(1008, 21, 90),
+    edit(1009, 55, 90),
+    edit(1010, 90, 90),  // Ambient
+    edit(1011, 21, 106),
+    edit(1012, 55, 106),
+    edit(1013, 90, 106),  // Diffuse
+    edit(1014, 21, 122),
+    edit(1015, 55, 122),
+    edit(1016, 90, 122),  // Specular
+    edit(1017, 21, 138),
+    edit(1018, 55, 138),
+    edit(1019, 90, 138),  // Specular Ref
+    edit(1020, 21, 167),
+    edit(1021, 55, 167),
+    edit(1022, 90, 167),  // Light Position
     {Kind::groupBox, 0, "Surface Colors", {3, 0, 182, 60}},
-    label("red", 28, 13, 25), label("green", 59, 13, 25), label("blue", 97, 13, 25),
-    label("starting offsets", 124, 29), label("scaling factors", 124, 46),
+    label("red", 28, 13, 25),
+    label("green", 59, 13, 25),
+    label("blue", 97, 13, 25),
+    label("starting offsets", 124, 29),
+    label("scaling factors", 124, 46),
     {Kind::defaultButton, fw::kIdOk, "OK", {99, 190, 50, 14}},
     {Kind::button, fw::kIdCancel, "Cancel", {43, 190, 50, 14}},
     {Kind::groupBox, 0, "light Properties", {5, 64, 182, 120}},
-    label("red", 30, 77, 25), label("green", 61, 77, 25), label("blue", 98, 77, 25),
-    label("Ambient", 125, 93), label("Diffuse", 125, 110), label("Specular", 125, 126),
+    label("red", 30, 77, 25),
+    label("green", 61, 77, 25),
+    label("blue", 98, 77, 25),
+    label("Ambient", 125, 93),
+    label("Diffuse", 125, 110),
+    label("Specular", 125, 126),
     label("Specular Ref", 125, 142),
-    label("X", 32, 155, 10), label("Y", 67, 155, 10), label("Z", 99, 155, 10),
+    label("X", 32, 155, 10),
+    label("Y", 67, 155, 10),
+    label("Z", 99, 155, 10),
     label("Light Position", 125, 171),
 };
 

@@ -11,10 +11,10 @@
 namespace velmora {
 
 enum class FollowUp {
-    none,              // the change shows at the next calculation step
-    repaint,           // the picture is drawn again, nothing recomputed
-    restart,           // restartPicture: a new calculation or a new mesh
-    frameFitRestart,   // the window takes the new picture size, then restart
+    none,             // the change shows at the next calculation step
+    repaint,          // the picture is drawn again, nothing recomputed
+    restart,          // restartPicture: a new calculation or a new mesh
+    frameFitRestart,  // the window takes the new picture size, then restart
 };
 
 enum class UpdateKind {

@@ -95,7 +95,8 @@ CaptionLog::CaptionLog(QWidget* window)
 CaptionLog::~CaptionLog() { QObject::disconnect(connection_); }
 
 PaintCount::PaintCount(CVelmoraView* view)
-    : connection_(QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [this] { ++frames; })) {}
+    : connection_(
+          QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [this] { ++frames; })) {}
 
 PaintCount::~PaintCount() { QObject::disconnect(connection_); }
 
@@ -103,7 +104,8 @@ std::string defaultParameterFile() { return parameterFileWith({}); }
 
 std::string parameterFileWith(std::vector<std::pair<int, std::string>> replacements) {
     std::vector<std::string> lines = test::defaultLines();
-    for (const auto& [line, text] : replacements) lines.at(static_cast<std::size_t>(line - 1)) = text;
+    for (const auto& [line, text] : replacements)
+        lines.at(static_cast<std::size_t>(line - 1)) = text;
     return test::joinLines(lines);
 }
 
@@ -179,7 +181,9 @@ void AppTest::restartApplication(const QStringList& arguments) {
 
 CVelmoraView* AppTest::view() const { return dynamic_cast<CVelmoraView*>(frame->activeView()); }
 
-CVelmoraDoc* AppTest::document() const { return dynamic_cast<CVelmoraDoc*>(frame->activeDocument()); }
+CVelmoraDoc* AppTest::document() const {
+    return dynamic_cast<CVelmoraDoc*>(frame->activeDocument());
+}
 
 QStringList AppTest::captions() const {
     QStringList list;
@@ -226,7 +230,8 @@ std::set<int> AppTest::checkedItems() const {
         popup->popup(QPoint(10, 10));
         popup->hide();
         for (QAction* item : popup->actions())
-            if (const int id = fw::actionCommand(item); id != 0 && item->isChecked()) checked.insert(id);
+            if (const int id = fw::actionCommand(item); id != 0 && item->isChecked())
+                checked.insert(id);
     }
     return checked;
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/framework/qstring_printer.h"
-
 #include <QDialog>
 #include <QImage>
 #include <QMetaObject>
@@ -14,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -27,6 +24,7 @@
 #include "app/velmora_view.h"
 #include "framework/child_frame.h"
 #include "framework/scripted_prompts.h"
+#include "tests/framework/qstring_printer.h"
 
 class QAction;
 class QWidget;

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +20,9 @@ constexpr std::size_t kHeaderBytes = 54;
 // Writes the batch renderer's bitmap of the default parameters in mode.
 std::string batchBitmap(const QString& path, const QString& mode) {
     QProcess process;
-    process.start(QStringLiteral(VELMORA_RENDER_BINARY),
-                  {QStringLiteral("--quiet"), QStringLiteral("--mode"), mode, QStringLiteral("-o"), path});
+    process.start(
+        QStringLiteral(VELMORA_RENDER_BINARY),
+        {QStringLiteral("--quiet"), QStringLiteral("--mode"), mode, QStringLiteral("-o"), path});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         ADD_FAILURE() << "velmora-render failed: " << process.readAllStandardError().toStdString();
@@ -90,7 +90,8 @@ TEST_F(BitmapTest, SaveBitmapAsWritesThePictureTheBatchRendererDraws) {
         // no two depths of these pictures fall together in one and apart in
         // the other, so every byte agrees.
         const Difference difference = compare(window, batch);
-        EXPECT_EQ(0u, difference.bytes) << "bytes differ, by up to " << difference.largest << " levels";
+        EXPECT_EQ(0u, difference.bytes)
+            << "bytes differ, by up to " << difference.largest << " levels";
     }
 }
 
@@ -126,7 +127,8 @@ TEST_F(BitmapTest, SaveFirstAsksWithTheBitmapFilterAndTheDocumentsName) {
     prompts->answerSave(std::nullopt);
     ASSERT_TRUE(command(fw::cmd::FileSaveAs));
     ASSERT_EQ(1u, prompts->saveRequests().size());
-    EXPECT_EQ("BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||", prompts->saveRequests().front().filter);
+    EXPECT_EQ("BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||",
+              prompts->saveRequests().front().filter);
     EXPECT_EQ("Velmor1.bmp", prompts->saveRequests().front().initialPath);
     EXPECT_EQ("", document()->bitmapPath);
 }

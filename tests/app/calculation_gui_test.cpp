@@ -87,7 +87,8 @@ TEST_F(CalculationTest, StepsAndCaptionsFollowTheMeshSize) {
     };
     const Case cases[] = {
         // The last step scans slice 80 only.
-        {81, 41,
+        {81,
+         41,
          {"calc: 71", "calc: 61", "calc: 51", "calc: 41", "calc: 31", "calc: 21", "calc: 11",
           "calc: 1", "Velmor1"}},
         {20, 11, {"calc: 10", "calc: 0", "Velmor1"}},

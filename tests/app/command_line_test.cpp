@@ -7,7 +7,6 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTextStream>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
-
 #include <cmath>
 #include <functional>
 #include <set>
@@ -193,10 +192,23 @@ TEST_F(CommandTableTest, TheStatusBarShowsThePromptOfTheHighlightedItem) {
 }
 
 TEST_F(CommandTableTest, ToolBarHasItsButtonsInOrderWithTheirToolTips) {
-    const std::vector<int> expected = {kDrawQuaternion, kJulia, kDrawSurfacePlot, 0, kAbort, 0,
-                                       kParametersDialog, kColorsDialog, kSurfaceParameters, 0,
-                                       kPlusClipping, kMinusClipping, 0, kPlusMagnification,
-                                       kMinusMagnification, 0, AppAbout};
+    const std::vector<int> expected = {kDrawQuaternion,
+                                       kJulia,
+                                       kDrawSurfacePlot,
+                                       0,
+                                       kAbort,
+                                       0,
+                                       kParametersDialog,
+                                       kColorsDialog,
+                                       kSurfaceParameters,
+                                       0,
+                                       kPlusClipping,
+                                       kMinusClipping,
+                                       0,
+                                       kPlusMagnification,
+                                       kMinusMagnification,
+                                       0,
+                                       AppAbout};
     std::vector<int> buttons;
     for (QAction* action : frame->toolBar()->actions())
         buttons.push_back(action->isSeparator() ? 0 : fw::actionCommand(action));
@@ -240,19 +252,20 @@ std::set<int> expectedChecks(const CVelmoraView& v) {
     std::set<int> checks = {ViewToolBar, ViewStatusBar};
     checks.insert(v.quaternionMode == 0 ? kDrawSurfacePlot : kDrawQuaternion);
     if (v.juliaMode) checks.insert(kJulia);
-    const std::pair<int, int> pointSizes[] = {{4, kPointSize4}, {3, kPointSize3}, {2, kPointSize2},
-                                              {1, kPointSize1}};
+    const std::pair<int, int> pointSizes[] = {
+        {4, kPointSize4}, {3, kPointSize3}, {2, kPointSize2}, {1, kPointSize1}};
     for (auto [size, id] : pointSizes)
         if (v.pointSize == size) checks.insert(id);
     if (v.surfaceWithQuaternion) checks.insert(kSurfaceWithQuaternion);
     if (v.highlightsOnTop) checks.insert(kHighlightsOnTop);
     const int formulas[] = {kFormulaSphere, kFormulaSquare, kFormulaCube, kFormulaFourth};
     if (v.formula >= 0 && v.formula < 4) checks.insert(formulas[v.formula]);
-    const int surfaces[] = {kSurfaceFlat, kSurfaceType1, kSurfaceType2, kSurfaceType3, kSurfaceType4};
+    const int surfaces[] = {kSurfaceFlat, kSurfaceType1, kSurfaceType2, kSurfaceType3,
+                            kSurfaceType4};
     if (v.surfaceType >= 0 && v.surfaceType < 5) checks.insert(surfaces[v.surfaceType]);
-    const std::tuple<int, int, int> sizes[] = {{256, 256, kSize256x256}, {320, 240, kSize320x240},
-                                               {400, 300, kSize400x300}, {640, 480, kSize640x480},
-                                               {800, 600, kSize800x600}, {1024, 768, kSize1024x768}};
+    const std::tuple<int, int, int> sizes[] = {
+        {256, 256, kSize256x256}, {320, 240, kSize320x240}, {400, 300, kSize400x300},
+        {640, 480, kSize640x480}, {800, 600, kSize800x600}, {1024, 768, kSize1024x768}};
     for (auto [w, h, id] : sizes)
         if (v.imageWidth == w && v.imageHeight == h) checks.insert(id);
     return checks;
@@ -268,9 +281,15 @@ struct FieldCase {
 };
 
 TEST_F(CommandTableTest, FieldCommandsSetTheirFieldShowTheirCheckAndRestartOrRepaint) {
-    const auto pointSize = [](int n) { return [n](const CVelmoraView& v) { return v.pointSize == n; }; };
-    const auto formula = [](int n) { return [n](const CVelmoraView& v) { return v.formula == n; }; };
-    const auto surface = [](int n) { return [n](const CVelmoraView& v) { return v.surfaceType == n; }; };
+    const auto pointSize = [](int n) {
+        return [n](const CVelmoraView& v) { return v.pointSize == n; };
+    };
+    const auto formula = [](int n) {
+        return [n](const CVelmoraView& v) { return v.formula == n; };
+    };
+    const auto surface = [](int n) {
+        return [n](const CVelmoraView& v) { return v.surfaceType == n; };
+    };
     const FieldCase cases[] = {
         {kPointSize1, pointSize(1), Effect::repaint},
         {kPointSize2, pointSize(2), Effect::repaint},
@@ -293,9 +312,11 @@ TEST_F(CommandTableTest, FieldCommandsSetTheirFieldShowTheirCheckAndRestartOrRep
         {kSurfaceType2, surface(2), Effect::restart},
         {kSurfaceType3, surface(3), Effect::restart},
         {kSurfaceType4, surface(4), Effect::restart},
-        {kPlusMagnification, [](const CVelmoraView& v) { return std::abs(v.magnification - 1.4) < 1e-12; },
+        {kPlusMagnification,
+         [](const CVelmoraView& v) { return std::abs(v.magnification - 1.4) < 1e-12; },
          Effect::restart},
-        {kMinusMagnification, [](const CVelmoraView& v) { return std::abs(v.magnification - 1.2) < 1e-12; },
+        {kMinusMagnification,
+         [](const CVelmoraView& v) { return std::abs(v.magnification - 1.2) < 1e-12; },
          Effect::restart},
         {kPlusClipping, [](const CVelmoraView& v) { return v.clipping == 2.0f; }, Effect::restart},
         {kMinusClipping, [](const CVelmoraView& v) { return v.clipping == 2.2f; }, Effect::restart},
@@ -324,8 +345,8 @@ TEST_F(CommandTableTest, FieldCommandsSetTheirFieldShowTheirCheckAndRestartOrRep
 
 TEST_F(CommandTableTest, CommandsWithoutUpdateHandlerAreEnabledAndNeverChecked) {
     for (const int id : {kParametersDialog, kColorsDialog, kParameterStatus, kSetWindowPosition,
-                         kSurfaceParameters, kLoadParameterFile, kSaveParameterFile, kPlusMagnification,
-                         kMinusMagnification, kPlusClipping, kMinusClipping}) {
+                         kSurfaceParameters, kLoadParameterFile, kSaveParameterFile,
+                         kPlusMagnification, kMinusMagnification, kPlusClipping, kMinusClipping}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(state(id).enabled());
         EXPECT_FALSE(state(id).checked());
@@ -369,14 +390,15 @@ TEST_F(CommandTableTest, JuliaWhenOnSwitchesOffAndRestartsWithoutADialog) {
 TEST_F(CommandTableTest, ButtonsShowTheStateOfTheirItems) {
     ASSERT_TRUE(command(kDrawQuaternion));
     ASSERT_TRUE(runUntil([&] {
-        return toolButton(kDrawQuaternion)->isChecked() && !toolButton(kDrawSurfacePlot)->isChecked() &&
-               toolButton(kAbort)->isEnabled();
+        return toolButton(kDrawQuaternion)->isChecked() &&
+               !toolButton(kDrawSurfacePlot)->isChecked() && toolButton(kAbort)->isEnabled();
     }));
     ASSERT_TRUE(runUntil([&] { return !view()->isCalculating; }));
     ASSERT_TRUE(command(kDrawSurfacePlot));
     EXPECT_TRUE(runUntil([&] {
-        return !toolButton(kDrawQuaternion)->isChecked() && toolButton(kDrawSurfacePlot)->isChecked() &&
-               !toolButton(kAbort)->isEnabled() && !toolButton(kJulia)->isChecked();
+        return !toolButton(kDrawQuaternion)->isChecked() &&
+               toolButton(kDrawSurfacePlot)->isChecked() && !toolButton(kAbort)->isEnabled() &&
+               !toolButton(kJulia)->isChecked();
     }));
     // Buttons without update handler are never pressed.
     for (const int id : {kParametersDialog, kColorsDialog, kSurfaceParameters, kPlusClipping,

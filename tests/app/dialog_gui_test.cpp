@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-
 #include <map>
 #include <string>
 
@@ -24,9 +23,11 @@ namespace {
 // Field number and the text typed into it.
 using Entries = std::vector<std::pair<int, QString>>;
 
-std::map<int, QString> shownTexts(const fw::TemplateDialog& dialog, std::initializer_list<int> ids) {
+std::map<int, QString> shownTexts(const fw::TemplateDialog& dialog,
+                                  std::initializer_list<int> ids) {
     std::map<int, QString> texts;
-    for (int id : ids) texts[id] = dialog.edit(id) ? dialog.edit(id)->text() : QStringLiteral("<none>");
+    for (int id : ids)
+        texts[id] = dialog.edit(id) ? dialog.edit(id)->text() : QStringLiteral("<none>");
     return texts;
 }
 
@@ -86,8 +87,8 @@ TEST_F(DialogTest, CoordinatesShowsTheFieldsAndOkWithoutChangeFitsAndRestarts) {
         const std::map<int, QString> expected = {
             {1000, "80"}, {1001, "-0.83"}, {1002, "0.1"}, {1003, "0.3"}, {1004, "0"},
             {1005, "15"}, {1007, "2.2"},   {1008, "1.2"}, {1009, "400"}, {1010, "300"}};
-        EXPECT_EQ(expected, shownTexts(dialog, {1000, 1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009,
-                                                1010}));
+        EXPECT_EQ(expected,
+                  shownTexts(dialog, {1000, 1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009, 1010}));
         click(dialog.control(fw::kIdOk));
     });
     EXPECT_EQ(QSize(320, 240), sizeWhenOpened);
@@ -131,12 +132,15 @@ TEST_F(DialogTest, CoordinatesRefusesBadEntriesAndKeepsTheDialogOpen) {
     const Case cases[] = {
         {"width too large", {{1009, "8001"}}, "Please enter an integer between 1 and 8000.", 1009},
         {"width 0", {{1009, "0"}}, "Please enter an integer between 1 and 8000.", 1009},
-        {"height before width", {{1009, "8001"}, {1010, "0"}},
-         "Please enter an integer between 1 and 8000.", 1010},
+        {"height before width",
+         {{1009, "8001"}, {1010, "0"}},
+         "Please enter an integer between 1 and 8000.",
+         1010},
         {"letter after the digits", {{1005, "12a"}}, "Please enter an integer.", 1005},
         {"minus zero", {{1001, "-0"}}, "Please enter a number.", 1001},
         {"empty", {{1002, ""}}, "Please enter a number.", 1002},
-        {"mesh size beyond memory", {{1000, "2000000000"}},
+        {"mesh size beyond memory",
+         {{1000, "2000000000"}},
          QString::fromStdString("Please enter a mesh size of at most " +
                                 std::to_string(largestUsableMeshSize()) + "."),
          1000},
@@ -164,8 +168,8 @@ TEST_F(DialogTest, LargestUsableMeshSizeIsTheLastThatFitsMemory) {
 
 TEST_F(DialogTest, JuliaOpensTheCoordinatesAndCancelLeavesItOnWithoutRestart) {
     showFinishedCloud();
-    inDialog<CCoordinatesDlg>(cmd::kJulia,
-                              [](CCoordinatesDlg& dialog) { click(dialog.control(fw::kIdCancel)); });
+    inDialog<CCoordinatesDlg>(
+        cmd::kJulia, [](CCoordinatesDlg& dialog) { click(dialog.control(fw::kIdCancel)); });
     EXPECT_EQ(1, view()->juliaMode);
     EXPECT_TRUE(state(cmd::kJulia).checked());
     EXPECT_EQ(0, view()->isCalculating);
@@ -201,9 +205,9 @@ TEST_F(DialogTest, ColorsShowsTheValuesAndOkRepaintsWithoutRestart) {
             {1012, "0.3"}, {1013, "0.5"}, {1014, "0.6"}, {1015, "0.8"}, {1016, "0.9"},
             {1017, "1"},   {1018, "1"},   {1019, "1"},   {1020, "0"},   {1021, "150"},
             {1022, "150"}};
-        EXPECT_EQ(expected, shownTexts(dialog, {1006, 1003, 1004, 1001, 1005, 1002, 1008, 1009, 1010,
-                                                1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019,
-                                                1020, 1021, 1022}));
+        EXPECT_EQ(expected, shownTexts(dialog, {1006, 1003, 1004, 1001, 1005, 1002, 1008,
+                                                1009, 1010, 1011, 1012, 1013, 1014, 1015,
+                                                1016, 1017, 1018, 1019, 1020, 1021, 1022}));
         // Values the dialog takes without a range check.
         typeInto(dialog.edit(1018), "1.5");   // Specular Ref green
         typeInto(dialog.edit(1014), "1.5");   // Specular red
@@ -233,10 +237,16 @@ TEST_F(DialogTest, ColorsRefusesValuesOutOfTheirRangeInExchangeOrder) {
     };
     const Case cases[] = {
         {"ambient red 1.5", {{1008, "1.5"}}, "Please enter a number between 0 and 1.", 1008},
-        {"specular ref blue -0.1", {{1019, "-0.1"}}, "Please enter a number between 0 and 1.", 1019},
+        {"specular ref blue -0.1",
+         {{1019, "-0.1"}},
+         "Please enter a number between 0 and 1.",
+         1019},
         {"offset 256", {{1004, "256"}}, "Please enter an integer between 0 and 255.", 1004},
         {"offset -1", {{1006, "-1"}}, "Please enter an integer between 0 and 255.", 1006},
-        {"blue scaling before red offset", {{1006, "x"}, {1002, "y"}}, "Please enter an integer.", 1002},
+        {"blue scaling before red offset",
+         {{1006, "x"}, {1002, "y"}},
+         "Please enter an integer.",
+         1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,9 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <iostream>
-
 #include <string>
 #include <vector>
 
@@ -23,7 +21,8 @@ namespace {
 constexpr int kWaitSeconds = kXdotoolWaitSeconds;
 
 bool keys(const QStringList& names) {
-    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                               QStringLiteral("150")} +
                    names)
                .exitCode == 0;
 }
@@ -59,7 +58,8 @@ TEST_F(EndToEndTest, KeyboardOnlyDrawsTurnsAndSavesTheParameters) {
 
     const QString window = waitForWindow(QStringLiteral("^Velmora - Velmor1$"));
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
-    ASSERT_EQ(0, xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}).exitCode);
+    ASSERT_EQ(
+        0, xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}).exitCode);
 
     // Options > Draw3D Quaternion: the File menu by its mnemonic, the next
     // menu to the right, its second item.
@@ -73,11 +73,13 @@ TEST_F(EndToEndTest, KeyboardOnlyDrawsTurnsAndSavesTheParameters) {
     ASSERT_FALSE(dialog.isEmpty()) << "the file dialog did not show";
     // Shown is not yet focused: the name typed goes to the dialog once the
     // window manager has made it the active window.
-    ASSERT_EQ(0, xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}).exitCode);
+    ASSERT_EQ(
+        0, xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog}).exitCode);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("e2e.vlm"));
     ASSERT_TRUE(keys({"ctrl+a"}));
-    ASSERT_EQ(0, xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), path})
-                     .exitCode);
+    ASSERT_EQ(
+        0, xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), path})
+               .exitCode);
     ASSERT_TRUE(keys({"Return"}));
 
     // The defaults but for the turn (rotX, rotZ) and the mode (surfacePlotMode,

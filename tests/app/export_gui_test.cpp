@@ -1,7 +1,6 @@
 // "Export Point Cloud..." and "Export Surface Mesh...": the active view's
 // geometry written as PLY through the File menu.
 #include <QString>
-
 #include <string>
 
 #include "app_test_fixture.h"

@@ -53,8 +53,8 @@ TEST_F(ParameterFileTest, SaveWritesTheViewsOwnValues) {
     const QString path = tempPath("turned.vlm");
     prompts->answerSave(path);
     ASSERT_TRUE(command(cmd::kSaveParameterFile));
-    EXPECT_EQ(fileBytes(path), parameterFileWith({{26, "-5.000000"}, {32, "3"}, {33, "0"}, {38, "2"},
-                                                 {39, "1"}}));
+    EXPECT_EQ(fileBytes(path),
+              parameterFileWith({{26, "-5.000000"}, {32, "3"}, {33, "0"}, {38, "2"}, {39, "1"}}));
 }
 
 TEST_F(ParameterFileTest, CancelledSaveWritesNothing) {
@@ -240,8 +240,8 @@ TEST_F(ParameterFileTest, AFileThatCannotBeLoadedChangesNothing) {
     struct Case {
         const char* name;
         std::optional<std::string> bytes;  // none: no file at all
-        bool openMessage;   // "Error, Opening File:" and the path
-        bool fifo = false;  // a FIFO with no writer: the load must not wait
+        bool openMessage;                  // "Error, Opening File:" and the path
+        bool fifo = false;                 // a FIFO with no writer: the load must not wait
     };
     // The first 31 lines of a file that would change fields.
     const std::string full = parameterFileWith({{1, "99"}, {32, "3"}});

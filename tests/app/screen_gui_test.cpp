@@ -7,12 +7,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdlib>
 
-#include "app_test_fixture.h"
 #include "app/velmora_view.h"
+#include "app_test_fixture.h"
 #include "params/parameter_file.h"
 
 namespace velmora::testing {

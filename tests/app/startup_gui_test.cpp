@@ -38,10 +38,12 @@ TEST_F(StartupTest, ClosingTheLastWindowShowsTheShortMenuAndGraysTheButtons) {
     EXPECT_EQ((QStringList{"&File", "&View", "&Help"}), menuTitles());
     EXPECT_EQ("Velmora", frame->windowTitle());
 
-    const std::vector<int> buttons = {cmd::kDrawQuaternion, cmd::kJulia,        cmd::kDrawSurfacePlot,
-                                      cmd::kAbort,          cmd::kParametersDialog, cmd::kColorsDialog,
-                                      cmd::kSurfaceParameters, cmd::kPlusClipping, cmd::kMinusClipping,
-                                      cmd::kPlusMagnification, cmd::kMinusMagnification};
+    const std::vector<int> buttons = {cmd::kDrawQuaternion,    cmd::kJulia,
+                                      cmd::kDrawSurfacePlot,   cmd::kAbort,
+                                      cmd::kParametersDialog,  cmd::kColorsDialog,
+                                      cmd::kSurfaceParameters, cmd::kPlusClipping,
+                                      cmd::kMinusClipping,     cmd::kPlusMagnification,
+                                      cmd::kMinusMagnification};
     ASSERT_TRUE(runUntil([&] {
         for (int id : buttons)
             if (toolButton(id)->isEnabled()) return false;
@@ -63,7 +65,8 @@ TEST_F(StartupTest, NewAndOpenMakeWindowsWithTheDefaults) {
     prompts->answerOpen(path);
     QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(1u, prompts->openRequests().size());
-    EXPECT_EQ("BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||", prompts->openRequests().front().filter);
+    EXPECT_EQ("BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||",
+              prompts->openRequests().front().filter);
     EXPECT_EQ((QStringList{"Velmor1", "Velmor2", "picture.bmp"}), captions());
     ASSERT_TRUE(runUntil([this] { return view()->viewReady == 1; }));
     EXPECT_EQ(1, view()->formula);

@@ -1,6 +1,5 @@
 // The child window keeps the picture size; the arrow keys turn the picture.
 #include <QTest>
-
 #include <set>
 #include <utility>
 
@@ -112,8 +111,8 @@ TEST_F(WindowTest, ArrowKeysTurnByFiveDegrees) {
         float rotZ;
     };
     const Case cases[] = {
-        {Qt::Key_Up, -5, 0}, {Qt::Key_Down, 5, 0}, {Qt::Key_Left, 0, -5}, {Qt::Key_Right, 0, 5},
-        {Qt::Key_A, 0, 0},
+        {Qt::Key_Up, -5, 0},   {Qt::Key_Down, 5, 0}, {Qt::Key_Left, 0, -5},
+        {Qt::Key_Right, 0, 5}, {Qt::Key_A, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

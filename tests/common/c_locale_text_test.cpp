@@ -37,10 +37,10 @@ std::string printfText(const char* format, int precision, double value) {
 // Values whose printf text is hard to get right: special values, signed
 // zeros, ties, subnormals and the largest magnitudes.
 const std::vector<double> kAwkwardValues = {
-    0.0,     -0.0,          0.5,         1.5,          2.5,         -2.5,     0.125,    0.0000004,
-    -0.0000004, 0.0000005,  0.6f,        -0.83,        150.0,       1e15,     1e22,     1e190,
-    -1e300,  DBL_MAX,       -DBL_MAX,    DBL_MIN,      DBL_TRUE_MIN, 123456.789, kInf,  -kInf,
-    kNaN,    -kNaN,         0.1,         1.0 / 3.0,    9.9999995,   999999.5, 1e-5,     -7e-300,
+    0.0,        -0.0,      0.5,      1.5,       2.5,          -2.5,       0.125, 0.0000004,
+    -0.0000004, 0.0000005, 0.6f,     -0.83,     150.0,        1e15,       1e22,  1e190,
+    -1e300,     DBL_MAX,   -DBL_MAX, DBL_MIN,   DBL_TRUE_MIN, 123456.789, kInf,  -kInf,
+    kNaN,       -kNaN,     0.1,      1.0 / 3.0, 9.9999995,    999999.5,   1e-5,  -7e-300,
 };
 
 TEST(CLocaleText, FormatsFixedAndGeneralAsCPrintfDoes) {
@@ -106,7 +106,9 @@ TEST(CLocaleText, ScansDecimalIntsAsSscanfDoes) {
         {"-2147483649", INT_MIN},
         {"99999999999999999999999999", INT_MAX},
         {"-99999999999999999999999999", INT_MIN},
-        {"4\0" "2"sv, 4},
+        {"4\0"
+         "2"sv,
+         4},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"abc", std::nullopt},
@@ -114,10 +116,13 @@ TEST(CLocaleText, ScansDecimalIntsAsSscanfDoes) {
         {"+-1", std::nullopt},
         {"- 1", std::nullopt},
         {".5", std::nullopt},
-        {"\0" "5"sv, std::nullopt},
+        {"\0"
+         "5"sv,
+         std::nullopt},
         {"1234"sv.substr(0, 2), 12},  // the view ends before the string does
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, scanDecimalInt(c.text)) << "input \"" << c.text << "\"";
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, scanDecimalInt(c.text)) << "input \"" << c.text << "\"";
 }
 
 TEST(CLocaleText, ParsesLeadingDoublesAsAtofDoes) {
@@ -146,7 +151,9 @@ TEST(CLocaleText, ParsesLeadingDoublesAsAtofDoes) {
         {"-0", -0.0},
         {"1e+300", 1e300},
         {"2.2250738585072014e-308", DBL_MIN},
-        {"1\0" "5"sv, 1.0},
+        {"1\0"
+         "5"sv,
+         1.0},
         {"2.5"sv.substr(0, 2), 2.0},  // the view ends before the string does
         {"", 0.0},
         {"abc", 0.0},

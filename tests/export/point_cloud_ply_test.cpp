@@ -136,7 +136,8 @@ TEST(PointCloudPly, PointsThatAreNotFiniteAreLeftOut) {
     EXPECT_EQ(ply.header.at(3), "element vertex 1");
     ASSERT_EQ(ply.body.size(), 1u);
     EXPECT_TRUE(ply.body[0].starts_with("2 0 3 0.554700196 0 0.832050323 ")) << ply.body[0];
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "nan-cloud.ply").string();
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "nan-cloud.ply").string();
     const PlyFileResult result = writePointCloudPly(path, view);
     EXPECT_FALSE(result.error);
     EXPECT_EQ(3u, result.verticesLeftOut);

@@ -104,7 +104,8 @@ TEST(SurfaceMeshPly, NodesThatAreNotFiniteAreLeftOut) {
     const std::vector<std::string> faces(ply.body.begin() + 8, ply.body.end());
     const std::vector<std::string> expected = {"3 3 4 0", "3 2 6 3", "3 6 7 3"};
     EXPECT_EQ(faces, expected);
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "nan-mesh.ply").string();
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "nan-mesh.ply").string();
     EXPECT_EQ(1u, writeSurfaceMeshPly(path, view).verticesLeftOut);
     std::filesystem::remove(path);
 }

@@ -1,8 +1,9 @@
+#include "fractal/boundary_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fractal/boundary_scan.h"
 #include "fractal/calculation.h"
 #include "fractal/sampling.h"
 

@@ -1,10 +1,11 @@
+#include "fractal/calculation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fractal/calculation.h"
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
 

@@ -59,7 +59,7 @@ TEST(IterateQuaternion, FirstStepOfEachFormula) {
 
 TEST(IterateQuaternion, CubeMultipliesTheSquareOnTheRightByTheOldIterate) {
     ViewState view;
-        setSample(view, {0.3, 0.4, 0.2, 2, 1, /*julia*/ 1});
+    setSample(view, {0.3, 0.4, 0.2, 2, 1, /*julia*/ 1});
     view.cr = 0.1;
     view.ci = view.cj = view.ck = 0.0;
     iterateQuaternion(view);
@@ -95,7 +95,7 @@ TEST(IterateQuaternion, IterationLimitsAndEscape) {
 
 TEST(IterateQuaternion, StartBeyondTheBoundKeepsTheStartingPoint) {
     ViewState view;
-        setSample(view, {1e12, 1e12, 0, 2, 15});
+    setSample(view, {1e12, 1e12, 0, 2, 15});
     iterateQuaternion(view);
     EXPECT_EQ(view.iterZ, (Quat{1e12, 1e12, 0, 0}));
 }
@@ -117,12 +117,12 @@ TEST(IterateQuaternion, SphereTestsTheSumOfTheConstantsMagnitudes) {
 TEST(IterateQuaternion, NotANumberCountsAsInside) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     ViewState sphere;
-        setSample(sphere, {nan, 0, 0, 0, 15});
+    setSample(sphere, {nan, 0, 0, 0, 15});
     iterateQuaternion(sphere);
     EXPECT_EQ(sphere.iterations, 15);
 
     ViewState map;
-        setSample(map, {nan, 0, 0, 1, 15, 0, /*surface*/ 1});
+    setSample(map, {nan, 0, 0, 1, 15, 0, /*surface*/ 1});
     iterateQuaternion(map);
     EXPECT_EQ(map.iterations, 15);
     // A norm that is not a number counts as m = 1.1 in every tower step.
@@ -133,17 +133,17 @@ TEST(IterateQuaternion, NotANumberCountsAsInside) {
 
 TEST(IterateQuaternion, TowerSumOnlyInSurfaceMode) {
     ViewState cloud;
-        setSample(cloud, {0.1, 0.2, 0.0, 1, 15});
+    setSample(cloud, {0.1, 0.2, 0.0, 1, 15});
     iterateQuaternion(cloud);
     EXPECT_EQ(cloud.towerSum, 0.0);
 
     ViewState surface;
-        setSample(surface, {0.1, 0.2, 0.0, 1, 15, 0, 1});
+    setSample(surface, {0.1, 0.2, 0.0, 1, 15, 0, 1});
     iterateQuaternion(surface);
     EXPECT_LT(surface.towerSum, 0.0);
 
     ViewState sphere;
-        setSample(sphere, {0.1, 0.2, 0.0, 0, 15, 0, 1});
+    setSample(sphere, {0.1, 0.2, 0.0, 0, 15, 0, 1});
     iterateQuaternion(sphere);
     EXPECT_EQ(sphere.towerSum, 0.0);
     EXPECT_EQ(sphere.iterZ, (Quat{0.1, 0.2, 0.0, 0.0}));

@@ -1,3 +1,5 @@
+#include "fractal/surface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "fractal/surface.h"
 
 namespace velmora {
 namespace {
@@ -164,7 +164,8 @@ TEST(GenerateSurface, AMeshTooLargeForMemoryKeepsThePreviousOne) {
 // a change in the order of the arithmetic or a fused multiply-add shows.
 std::uint64_t fingerprint(const ViewState& view) {
     std::uint64_t hash = 1469598103934665603ull;
-    for (const MeshArray* array : {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
+    for (const MeshArray* array :
+         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
         for (std::size_t idx = 0; idx < 81 * 81; ++idx) {
             unsigned char bytes[sizeof(float)];
             std::memcpy(bytes, &(*array)[idx], sizeof bytes);

@@ -1,9 +1,9 @@
-#include "framework/command_router.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "framework/command_router.h"
 
 namespace velmora::fw {
 namespace {
@@ -26,12 +26,16 @@ class FakeView : public CommandTarget {
 public:
     FakeView() {
         static constexpr CommandEntry<FakeView> kCommands[] = {
-            {kBoth, &FakeView::onBoth},         {kChecked, &FakeView::onChecked},
-            {kDisabled, &FakeView::onDisabled}, {kDocDecides, &FakeView::onDocDecides},
+            {kBoth, &FakeView::onBoth},
+            {kChecked, &FakeView::onChecked},
+            {kDisabled, &FakeView::onDisabled},
+            {kDocDecides, &FakeView::onDocDecides},
         };
         static constexpr UpdateEntry<FakeView> kUpdates[] = {
-            {kChecked, &FakeView::checkIt},       {kCheckOnly, &FakeView::checkIt},
-            {kDisabled, &FakeView::disableIt},    {kEnabledNoCmd, &FakeView::enableIt},
+            {kChecked, &FakeView::checkIt},
+            {kCheckOnly, &FakeView::checkIt},
+            {kDisabled, &FakeView::disableIt},
+            {kEnabledNoCmd, &FakeView::enableIt},
         };
         addCommands(this, kCommands);
         addUpdateHandlers(this, kUpdates);
@@ -64,8 +68,8 @@ private:
 class FakeDoc : public CommandTarget {
 public:
     FakeDoc() {
-        static constexpr CommandEntry<FakeDoc> kCommands[] = {
-            {kBoth, &FakeDoc::onBoth}, {kDocOnly, &FakeDoc::onDocOnly}};
+        static constexpr CommandEntry<FakeDoc> kCommands[] = {{kBoth, &FakeDoc::onBoth},
+                                                              {kDocOnly, &FakeDoc::onDocOnly}};
         static constexpr UpdateEntry<FakeDoc> kUpdates[] = {{kDocDecides, &FakeDoc::uncheck}};
         addCommands(this, kCommands);
         addUpdateHandlers(this, kUpdates);
@@ -147,13 +151,13 @@ TEST_F(CommandRoutingTest, StateComesFromUpdateHandlerOrFromWhetherAnyoneHandles
         bool checked;
     };
     const Case cases[] = {
-        {kBoth, true, true, false},          // handler, no update handler
+        {kBoth, true, true, false},  // handler, no update handler
         {kAppOnly, true, true, false},
-        {kAppOnly, false, true, false},      // app-level commands stay enabled without a child
-        {kBoth, false, false, false},        // no child window: nobody handles it
-        {kNobody, true, false, false},       // grayed
-        {kChecked, true, true, true},        // update checks, handler enables
-        {kCheckOnly, true, false, true},     // update checks, but nobody handles it
+        {kAppOnly, false, true, false},   // app-level commands stay enabled without a child
+        {kBoth, false, false, false},     // no child window: nobody handles it
+        {kNobody, true, false, false},    // grayed
+        {kChecked, true, true, true},     // update checks, handler enables
+        {kCheckOnly, true, false, true},  // update checks, but nobody handles it
         {kDisabled, true, false, false},
         {kEnabledNoCmd, true, true, false},  // an explicit Enable wins
         {kDocDecides, true, true, false},    // the doc's update handler, the view's handler

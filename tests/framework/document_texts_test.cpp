@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "qstring_printer.h"
-
 #include "framework/doc_template_strings.h"
 #include "framework/prompt_table.h"
 #include "framework/standard_commands.h"
+#include "qstring_printer.h"
 
 namespace velmora::fw {
 namespace {

@@ -31,8 +31,8 @@ TEST(FileFilterTest, PairsBecomeDialogEntries) {
 }
 
 TEST(FileFilterTest, DisplayTextIsTheTextOfThePair) {
-    for (const QString& text : {QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("All Files (*.*)"),
-                                QStringLiteral("Plain")}) {
+    for (const QString& text : {QStringLiteral("BMP Files (*.bmp)"),
+                                QStringLiteral("All Files (*.*)"), QStringLiteral("Plain")}) {
         const QStringList entries = dialogFilters(text + QStringLiteral("|*.x|"));
         ASSERT_EQ(1, entries.size());
         EXPECT_EQ(text, filterDisplayText(entries.front()));

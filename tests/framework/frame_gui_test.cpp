@@ -52,7 +52,8 @@ TEST_F(FrameTest, StartsWithOneUntitledDocumentUnderTheDocumentMenu) {
 TEST_F(FrameTest, MenuBarFollowsTheChildWindows) {
     frames().front()->close();
     EXPECT_TRUE(frames().empty());
-    EXPECT_TRUE(app->docTemplates().front()->documents().empty()) << "the document goes with its window";
+    EXPECT_TRUE(app->docTemplates().front()->documents().empty())
+        << "the document goes with its window";
     EXPECT_EQ(kNoDocumentMenuTitles, menuTitles());
     EXPECT_EQ("Velmora", frame->windowTitle());
 

@@ -7,7 +7,6 @@
 #include <QOpenGLFunctions>
 #include <QThread>
 #include <QTimer>
-
 #include <memory>
 
 #include "framework/child_frame.h"
@@ -20,24 +19,38 @@ namespace velmora::fw::testing {
 namespace {
 
 constexpr MenuItem kNoDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"}, {cmd::FileOpen, "&Open...\tCtrl+O"}, kMenuSeparator,
-    {cmd::RecentFileFirst, "Recent File"}, kMenuSeparator, {cmd::AppExit, "E&xit"},
+    {cmd::FileNew, "&New\tCtrl+N"},
+    {cmd::FileOpen, "&Open...\tCtrl+O"},
+    kMenuSeparator,
+    {cmd::RecentFileFirst, "Recent File"},
+    kMenuSeparator,
+    {cmd::AppExit, "E&xit"},
 };
 constexpr MenuItem kViewItems[] = {
-    {cmd::ViewToolBar, "&Toolbar"}, {cmd::ViewStatusBar, "&Status Bar"},
+    {cmd::ViewToolBar, "&Toolbar"},
+    {cmd::ViewStatusBar, "&Status Bar"},
 };
 constexpr MenuItem kHelpItems[] = {{cmd::AppAbout, "&About..."}};
 constexpr MenuPopup kNoDocumentMenu[] = {
-    {"&File", kNoDocFile}, {"&View", kViewItems}, {"&Help", kHelpItems},
+    {"&File", kNoDocFile},
+    {"&View", kViewItems},
+    {"&Help", kHelpItems},
 };
 
 constexpr MenuItem kDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"}, {cmd::FileClose, "&Close"}, {cmd::FileSaveAs, "Save &As..."},
-    kMenuSeparator, {cmd::RecentFileFirst, "Recent File"}, kMenuSeparator, {cmd::AppExit, "E&xit"},
+    {cmd::FileNew, "&New\tCtrl+N"},
+    {cmd::FileClose, "&Close"},
+    {cmd::FileSaveAs, "Save &As..."},
+    kMenuSeparator,
+    {cmd::RecentFileFirst, "Recent File"},
+    kMenuSeparator,
+    {cmd::AppExit, "E&xit"},
 };
 constexpr MenuItem kOptions[] = {{kCmdToggle, "Toggle"}, {kCmdPlain, "Plain"}};
 constexpr MenuItem kWindowItems[] = {
-    {cmd::WindowNew, "&New Window"}, {cmd::WindowCascade, "&Cascade"}, {cmd::WindowTile, "&Tile"},
+    {cmd::WindowNew, "&New Window"},
+    {cmd::WindowCascade, "&Cascade"},
+    {cmd::WindowTile, "&Tile"},
     {cmd::WindowArrange, "&Arrange Icons"},
 };
 constexpr MenuPopup kDocumentMenu[] = {
@@ -47,7 +60,9 @@ constexpr MenuPopup kDocumentMenu[] = {
 
 constexpr ToolBarButton kToolBar[] = {{kCmdToggle}, {kCmdPlain}, {0}, {cmd::AppAbout}};
 constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+N", cmd::FileNew}, {"Ctrl+O", cmd::FileOpen}, {"Ctrl+S", cmd::FileSave},
+    {"Ctrl+N", cmd::FileNew},
+    {"Ctrl+O", cmd::FileOpen},
+    {"Ctrl+S", cmd::FileSave},
 };
 constexpr CommandPrompt kPrompts[] = {
     {cmd::FileNew, "Create a new document\nNew"},
@@ -83,8 +98,8 @@ Events& events() {
 
 TestView::TestView() {
     static constexpr CommandEntry<TestView> kCommands[] = {
-        {kCmdToggle, &TestView::onToggle},       {kCmdPlain, &TestView::onPlain},
-        {kCmdFit, &TestView::onFit},             {kCmdPostFirst, &TestView::onPostFirst},
+        {kCmdToggle, &TestView::onToggle}, {kCmdPlain, &TestView::onPlain},
+        {kCmdFit, &TestView::onFit},       {kCmdPostFirst, &TestView::onPostFirst},
         {kCmdPosted, &TestView::onPosted},
     };
     static constexpr UpdateEntry<TestView> kUpdates[] = {{kCmdToggle, &TestView::onUpdateToggle}};
@@ -131,7 +146,7 @@ void TestView::OnKeyDown(int key) { events().keysDown.push_back(key); }
 void TestView::OnKeyUp(int key) { events().keysUp.push_back(key); }
 
 void TestView::OnMouseDrag(MouseDragPhase phase, QPoint pos, Qt::MouseButtons buttons) {
-    const char* name = phase == MouseDragPhase::Press ? "press"
+    const char* name = phase == MouseDragPhase::Press  ? "press"
                        : phase == MouseDragPhase::Move ? "move"
                                                        : "release";
     events().drags.push_back(std::string(name) + ' ' + std::to_string(pos.x()) + ',' +

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,7 +54,7 @@ public:
 
     QSize pictureSize{320, 240};
     bool toggled = false;
-    bool fitOnSize = false;  // every size change posts kCmdFit
+    bool fitOnSize = false;    // every size change posts kCmdFit
     bool drawNothing = false;  // paints leave the window as it is
 
 protected:

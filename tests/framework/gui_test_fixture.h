@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "qstring_printer.h"
-
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
 #include "framework/child_frame.h"
 #include "framework/main_frame.h"
 #include "gui_test_app.h"
+#include "qstring_printer.h"
 
 namespace velmora::fw::testing {
 

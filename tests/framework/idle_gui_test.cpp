@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
-
 #include <algorithm>
 #include <functional>
 #include <string>

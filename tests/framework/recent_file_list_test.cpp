@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "qstring_printer.h"
-
 #include <QSettings>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 #include <memory>
+
+#include "qstring_printer.h"
 
 namespace velmora::fw {
 namespace {
@@ -28,7 +27,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-[[maybe_unused]] const auto* const configHome = ::testing::AddGlobalTestEnvironment(new TemporaryConfigHome);
+[[maybe_unused]] const auto* const configHome =
+    ::testing::AddGlobalTestEnvironment(new TemporaryConfigHome);
 
 QSettings store() { return QSettings("Local AppWizard-Generated Applications", "Velmora"); }
 

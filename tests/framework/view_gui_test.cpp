@@ -90,9 +90,9 @@ TEST_F(ViewTest, KeyDownForEveryPressIncludingRepeatsKeyUpOnce) {
     };
     // Holding a key down: press, then pairs of repeated release and press,
     // then the real release.
-    const Key sequence[] = {{QEvent::KeyPress, false},  {QEvent::KeyRelease, true},
-                            {QEvent::KeyPress, true},   {QEvent::KeyRelease, true},
-                            {QEvent::KeyPress, true},   {QEvent::KeyRelease, false}};
+    const Key sequence[] = {{QEvent::KeyPress, false}, {QEvent::KeyRelease, true},
+                            {QEvent::KeyPress, true},  {QEvent::KeyRelease, true},
+                            {QEvent::KeyPress, true},  {QEvent::KeyRelease, false}};
     for (const Key& k : sequence) {
         QKeyEvent event(k.type, Qt::Key_Left, Qt::NoModifier, QString(), k.autoRepeat);
         QCoreApplication::sendEvent(view, &event);

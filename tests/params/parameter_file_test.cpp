@@ -1,3 +1,5 @@
+#include "params/parameter_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "params/parameter_file.h"
 #include "tests/params/parameter_fixtures.h"
 
 namespace velmora {
@@ -118,7 +119,8 @@ TEST_F(ParameterFile, FailedLoadsReportTheFileAndChangeNothing) {
         std::string error;
     };
     const Case cases[] = {
-        {pathOf("missing.vlm"), "Cannot read \"" + pathOf("missing.vlm") + "\": No such file or directory"},
+        {pathOf("missing.vlm"),
+         "Cannot read \"" + pathOf("missing.vlm") + "\": No such file or directory"},
         {pathOf("folder.vlm"), "Cannot read \"" + pathOf("folder.vlm") + "\": Is a directory"},
         {make("empty.vlm", ""),
          "The parameter file \"" + pathOf("empty.vlm") + "\" has only 0 of its 45 lines."},

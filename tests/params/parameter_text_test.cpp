@@ -61,7 +61,8 @@ TEST(ParameterText, WritesTheDefaultsAsTheKnown363Bytes) {
 
 TEST(ParameterText, WritesAndReadsEveryFieldOnItsOwnLine) {
     EXPECT_EQ(joinLines(distinctLines()), writeParameters(distinctParameters()));
-    expectSameParameters(distinctWithDefaultSizes(), readInto(ViewParameters{}, joinLines(distinctLines())));
+    expectSameParameters(distinctWithDefaultSizes(),
+                         readInto(ViewParameters{}, joinLines(distinctLines())));
 }
 
 TEST(ParameterText, RoundTripKeepsIntsAndRoundsRealsToSixDecimals) {
@@ -95,20 +96,28 @@ TEST(ParameterText, ReadsOddLinesAsSscanfAndAtofDo) {
         {1, "  +8", [](ViewParameters& p) { p.maxIterations = 8; }},
         {1, "", [](ViewParameters&) {}},
         {1, "abc", [](ViewParameters&) {}},
-        {1, "4\0" "2"sv, [](ViewParameters& p) { p.maxIterations = 4; }},
+        {1,
+         "4\0"
+         "2"sv,
+         [](ViewParameters& p) { p.maxIterations = 4; }},
         {38, "7", [](ViewParameters& p) { p.pointSize = 7; }},
         // Real lines take atof; text without a number gives 0.
         {41, "abc", [](ViewParameters& p) { p.cr = 0.0; }},
         {41, "", [](ViewParameters& p) { p.cr = 0.0; }},
         {41, "1e3", [](ViewParameters& p) { p.cr = 1000.0; }},
         {41, "  2.5", [](ViewParameters& p) { p.cr = 2.5; }},
-        {41, "1\0" "5"sv, [](ViewParameters& p) { p.cr = 1.0; }},
+        {41,
+         "1\0"
+         "5"sv,
+         [](ViewParameters& p) { p.cr = 1.0; }},
         {41, "-1e400", [](ViewParameters& p) { p.cr = -kInf; }},
         // A float field takes the double rounded to float.
         {36, "0.1", [](ViewParameters& p) { p.clipping = 0.1f; }},
         {36, "3.4028235e38", [](ViewParameters& p) { p.clipping = FLT_MAX; }},
-        {36, "1e300", [](ViewParameters& p) { p.clipping = std::numeric_limits<float>::infinity(); }},
-        {36, "-1e300", [](ViewParameters& p) { p.clipping = -std::numeric_limits<float>::infinity(); }},
+        {36, "1e300",
+         [](ViewParameters& p) { p.clipping = std::numeric_limits<float>::infinity(); }},
+        {36, "-1e300",
+         [](ViewParameters& p) { p.clipping = -std::numeric_limits<float>::infinity(); }},
         // Lines 17 to 19 hold the ambient light and come after lines 8 to 10.
         {8, "0.9", [](ViewParameters&) {}},
         {17, "0.9", [](ViewParameters& p) { p.lightAmbient[0] = 0.9f; }},
@@ -163,7 +172,8 @@ TEST(ParameterText, ALineIsReadAtMost198CharactersAtATime) {
         const std::vector<std::string> lines(following, defaults.end());
         ViewParameters expected;
         c.expect(expected);
-        expectSameParameters(expected, readInto(ViewParameters{}, c.firstLine + "\r\n" + joinLines(lines)));
+        expectSameParameters(expected,
+                             readInto(ViewParameters{}, c.firstLine + "\r\n" + joinLines(lines)));
     }
 }
 
@@ -194,7 +204,7 @@ TEST(ParameterText, WritesHugeAndSpecialRealsSoThatTheyReadBack) {
     original.cr = 1e300;
     original.ci = kNaN;
     original.cj = -kInf;
-    original.ck = 1e190;             // "%f" gives 198 characters
+    original.ck = 1e190;              // "%f" gives 198 characters
     original.magnification = -1e189;  // "%f" gives 198 characters
     original.sFactor01 = 1e189;       // "%f" gives 197 characters
     original.sFactor02 = -kNaN;
@@ -233,7 +243,8 @@ TEST(ParameterText, KeepsThePointUnderAGermanLocale) {
     if (!german.active()) GTEST_SKIP() << "no German locale installed";
 
     EXPECT_EQ(joinLines(defaultLines()), writeParameters(ViewParameters{}));
-    expectSameParameters(distinctWithDefaultSizes(), readInto(ViewParameters{}, joinLines(distinctLines())));
+    expectSameParameters(distinctWithDefaultSizes(),
+                         readInto(ViewParameters{}, joinLines(distinctLines())));
 }
 
 }  // namespace

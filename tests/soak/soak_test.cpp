@@ -5,6 +5,8 @@
 // every command the program's invariants are checked; a violation names the
 // seed and the step, and the seed repeats the run (VELMORA_SOAK_SEED).
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,10 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
