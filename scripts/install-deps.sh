@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
+  # build, and the format check of .ci/run
+  clang-format
   cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
