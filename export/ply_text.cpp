@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "render/color_rule.h"
+#include "shading/color_rule.h"
 
 namespace velmora {
 

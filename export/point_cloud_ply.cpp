@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "shading/color_inputs.h"
+
 namespace velmora {
 
 namespace {
@@ -35,15 +37,10 @@ bool isFinitePoint(const Point3f& point) {
 }
 
 void appendPointLine(PlyText& text, const Point3f& point, const ViewParameters& parameters) {
-    const double x = point.x;
-    const double y = point.y;
-    const double z = point.z;
     const float position[3] = {point.x, point.y, point.z};
     float normal[3];
     directionOf(point, normal);
-    // The cloud's colour: the squared coordinates, as the drawing forms them.
-    const double colorInput[3] = {x * x, y * y, z * z};
-    text.vertex(position, normal, colorInput, parameters);
+    text.vertex(position, normal, pointColorInput(point).data(), parameters);
 }
 
 // The whole file; returns how many points were left out.

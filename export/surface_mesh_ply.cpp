@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "export/surface_triangles.h"
+#include "shading/color_inputs.h"
+#include "shading/surface_triangles.h"
 
 namespace velmora {
 
@@ -19,14 +20,6 @@ std::size_t arrayIndex(const ViewState& view, std::size_t node) {
     return node / columns * static_cast<std::size_t>(view.nsq) + node % columns;
 }
 
-// The drawing's shade of a node: x² + y² + 10·z² + vshade, in double.
-double nodeShade(const ViewState& view, std::size_t idx) {
-    const double x = view.vx[idx];
-    const double y = view.vy[idx];
-    const double z = view.vz[idx];
-    return x * x + y * y + 10.0 * (z * z) + static_cast<double>(view.vshade[idx]);
-}
-
 bool isFiniteNode(const ViewState& view, std::size_t idx) {
     const float position[3] = {view.vx[idx], view.vy[idx], view.vz[idx]};
     const float normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
@@ -36,7 +29,7 @@ bool isFiniteNode(const ViewState& view, std::size_t idx) {
 void appendNodeLine(PlyText& text, const ViewState& view, std::size_t idx) {
     const float position[3] = {view.vx[idx], view.vy[idx], view.vz[idx]};
     const float normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
-    const double shade = nodeShade(view, idx);
+    const double shade = meshNodeShade(view, idx);
     const double colorInput[3] = {shade, shade, shade};
     text.vertex(position, normal, colorInput, view);
 }

@@ -3,33 +3,19 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
-#include "render/color_rule.h"
-#include "render/mesh_strips.h"
 #include "render/projection.h"
+#include "shading/color_inputs.h"
+#include "shading/color_rule.h"
+#include "shading/mesh_strips.h"
 
 namespace velmora {
 
 namespace {
-
-double squared(float coordinate) {
-    const double c = coordinate;
-    return c * c;
-}
-
-std::size_t nodeIndex(const ViewState& view, MeshNode node) {
-    return static_cast<std::size_t>(node.i) * static_cast<std::size_t>(view.nsq) +
-           static_cast<std::size_t>(node.j);
-}
-
-// x² + y² + 10·z² + vshade of a node, in double precision.
-double nodeShade(const ViewState& view, std::size_t idx) {
-    return squared(view.vx[idx]) + squared(view.vy[idx]) + 10 * squared(view.vz[idx]) +
-           static_cast<double>(view.vshade[idx]);
-}
 
 void emitNode(const ViewState& view, std::size_t idx) {
     const GLfloat normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
@@ -42,21 +28,22 @@ void drawMeshRow(ViewState& view, int i) {
     walkMeshStrip(
         i, view.gridN2,
         [&view, i](int j) {
-            const double s = nodeShade(view, nodeIndex(view, MeshNode{i, j}));
+            const double s = meshNodeShade(view, meshArrayIndex(view, MeshNode{i, j}));
             view.colorInput[0] = s;
             view.colorInput[1] = s;
             view.colorInput[2] = s;
             applyColorRule(view);
         },
-        [&view](MeshNode node) { emitNode(view, nodeIndex(view, node)); });
+        [&view](MeshNode node) { emitNode(view, meshArrayIndex(view, node)); });
     glEnd();
 }
 
 void drawPoint(ViewState& view, const Point3f& p) {
     glBegin(GL_POINTS);
-    view.colorInput[0] = squared(p.x);
-    view.colorInput[1] = squared(p.y);
-    view.colorInput[2] = squared(p.z);
+    const std::array<double, 3> input = pointColorInput(p);
+    view.colorInput[0] = input[0];
+    view.colorInput[1] = input[1];
+    view.colorInput[2] = input[2];
     applyColorRule(view);
     const GLfloat normal[3] = {p.x, p.y, p.z};
     glNormal3fv(normal);

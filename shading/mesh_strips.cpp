@@ -1,4 +1,4 @@
-#include "render/mesh_strips.h"
+#include "shading/mesh_strips.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "export/surface_triangles.h"
+#include "shading/surface_triangles.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "render/mesh_strips.h"
+#include "shading/mesh_strips.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "export/surface_triangles.h"
+#include "shading/surface_triangles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/color_rule.h"
+#include "shading/color_rule.h"
 
 #include <gtest/gtest.h>
 
