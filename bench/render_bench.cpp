@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "fractal/calculation.h"
+#include "headless/headless_context.h"
+#include "headless/picture_renderer.h"
 #include "render/frame_readback.h"
-#include "render/headless_context.h"
-#include "render/picture_renderer.h"
 #include "render/view_graphics.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/picture_renderer.h"
+#include "picture/picture_format.h"
 #include "tools/command_line.h"
 #include "tools/option_values.h"
 

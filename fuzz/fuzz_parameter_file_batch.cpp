@@ -24,9 +24,9 @@
 #include "fractal/calculation.h"
 #include "fractal/surface.h"
 #include "fractal/view_state.h"
+#include "headless/picture_renderer.h"
 #include "params/parameter_file.h"
 #include "render/gl_context.h"
-#include "render/picture_renderer.h"
 #include "render/view_graphics.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "render/bitmap_file.h"
+#include "picture/bitmap_file.h"
 #include "render/frame_readback.h"
 
 namespace velmora {

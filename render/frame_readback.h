@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "render/bitmap_file.h"
+#include "picture/bitmap_file.h"
 
 namespace velmora {
 

@@ -9,10 +9,10 @@
 #include "export/surface_mesh_ply.h"
 #include "fractal/calculation.h"
 #include "fractal/surface.h"
+#include "headless/headless_context.h"
+#include "headless/picture_renderer.h"
 #include "params/parameter_file.h"
 #include "render/gl_context.h"
-#include "render/headless_context.h"
-#include "render/picture_renderer.h"
 #include "render/view_graphics.h"
 #include "tools/command_line.h"
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "export/boundary_mesh_file.h"
-#include "render/picture_renderer.h"
+#include "picture/picture_format.h"
 #include "tools/option_values.h"
 
 namespace velmora {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "render/picture_renderer.h"
-#include "render/png_export.h"
+#include "headless/picture_renderer.h"
+#include "picture/png_file.h"
 #include "render/view_graphics.h"
 #include "tests/render/gl_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "headless/picture_renderer.h"
 #include "render/frame_readback.h"
-#include "render/picture_renderer.h"
 #include "render/view_graphics.h"
 
 // The software rasteriser gives the same pixels on every machine; pin it

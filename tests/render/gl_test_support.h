@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fractal/view_state.h"
-#include "render/bitmap_file.h"
-#include "render/headless_context.h"
+#include "headless/headless_context.h"
+#include "picture/bitmap_file.h"
 
 namespace velmora::test {
 

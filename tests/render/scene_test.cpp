@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fractal/calculation.h"
-#include "render/picture_renderer.h"
+#include "headless/picture_renderer.h"
 #include "render/view_graphics.h"
 #include "tests/render/gl_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fractal/calculation.h"
+#include "headless/picture_renderer.h"
 #include "render/bitmap_export.h"
-#include "render/picture_renderer.h"
 #include "tests/render/gl_test_support.h"
 
 namespace velmora {

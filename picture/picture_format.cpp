@@ -1,12 +1,9 @@
-#include "render/picture_renderer.h"
+#include "picture/picture_format.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "render/bitmap_export.h"
-#include "render/frame_readback.h"
-#include "render/png_export.h"
-#include "render/view_graphics.h"
+#include "picture/png_file.h"
 
 namespace velmora {
 
@@ -23,34 +20,6 @@ std::string lowerExtension(const std::string& path) {
 }
 
 }  // namespace
-
-GeometryStatus openView(ViewState& view, GlContext& context) {
-    const GeometryStatus status = createViewGraphics(view, context);
-    resizeView(view, context);
-    view.viewReady = 1;
-    resizeView(view, context);
-    return status;
-}
-
-ScanOutcome finishCalculation(ViewState& view, GlContext& context,
-                              const std::function<void(const ViewState&)>& afterStep) {
-    ScanOutcome outcome = ScanOutcome::idle;
-    while (view.isCalculating) {
-        outcome = calculationStep(view, context);
-        if (afterStep) afterStep(view);
-    }
-    return outcome;
-}
-
-PictureResult renderPicture(ViewState& view, GlContext& context) {
-    if (paintViewWithStatus(view, context) == GeometryStatus::outOfMemory)
-        return {std::nullopt, meshTooLargeMessage(view.meshSize)};
-    if (!context.makeCurrent()) return {std::nullopt, "OpenGL context is not usable"};
-    std::optional<FrameBitmap> frame = readFrameBitmap();
-    context.release();
-    if (!frame) return {std::nullopt, std::string(kBitmapReadFailedMessage)};
-    return {std::move(frame), {}};
-}
 
 PictureFormat pictureFormatForPath(const std::string& path) {
     const std::string extension = lowerExtension(path);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "render/bitmap_file.h"
+#include "picture/bitmap_file.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "render/bitmap_file.h"
+#include "picture/bitmap_file.h"
 
 #include <algorithm>
 #include <cstdlib>

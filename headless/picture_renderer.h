@@ -24,7 +24,8 @@
 #include "fractal/calculation.h"
 #include "fractal/geometry_memory.h"
 #include "fractal/view_state.h"
-#include "render/bitmap_file.h"
+#include "picture/bitmap_file.h"
+#include "picture/picture_format.h"
 #include "render/gl_context.h"
 
 namespace velmora {
@@ -48,14 +49,5 @@ struct PictureResult {
 // usable context, the point-cloud frame's mesh does not fit in memory, or
 // the read-back fails. A view that is still calculating paints nothing.
 PictureResult renderPicture(ViewState& view, GlContext& context);
-
-enum class PictureFormat { bmp, png, unknown };
-
-// By the file name's extension, in any letter case.
-PictureFormat pictureFormatForPath(const std::string& path);
-
-// Writes the frame as .bmp or .png by the extension, atomically. Returns the
-// reason, naming the file, on failure.
-std::optional<std::string> writePicture(const std::string& path, const FrameBitmap& frame);
 
 }  // namespace velmora

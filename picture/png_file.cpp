@@ -1,4 +1,4 @@
-#include "render/png_export.h"
+#include "picture/png_file.h"
 
 #include <png.h>
 

@@ -1,0 +1,21 @@
+// The picture file a name asks for: .bmp (the viewer's bitmap, byte for
+// byte) or .png, told apart by the name's extension.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "picture/bitmap_file.h"
+
+namespace velmora {
+
+enum class PictureFormat { bmp, png, unknown };
+
+// By the file name's extension, in any letter case.
+PictureFormat pictureFormatForPath(const std::string& path);
+
+// Writes the frame as .bmp or .png by the extension, atomically. Returns the
+// reason, naming the file, on failure.
+std::optional<std::string> writePicture(const std::string& path, const FrameBitmap& frame);
+
+}  // namespace velmora
