@@ -88,8 +88,8 @@ bool loadParameterFileNamed(CVelmoraView& view, const QString& path) {
         tellOpenFailed(path);
         return false;
     }
-    if (const auto error = loadParameterFile(view.paramLine, view)) {
-        prompts().messageBox(QString::fromStdString(*error));
+    if (const Status loaded = loadParameterFile(view.paramLine, view); !loaded) {
+        prompts().messageBox(QString::fromStdString(loaded.error()));
         return false;
     }
     const QString bitmap = withoutLast(path, 3) + QStringLiteral("bmp");

@@ -27,12 +27,12 @@ std::unique_ptr<OpenView> openView(benchmark::State& state, bool cloud) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     auto open = std::make_unique<OpenView>();
-    HeadlessContextResult result = HeadlessGlContext::create(width, height);
-    if (!result.context) {
-        state.SkipWithError(result.error.c_str());
+    auto result = HeadlessGlContext::create(width, height);
+    if (!result) {
+        state.SkipWithError(result.error().c_str());
         return nullptr;
     }
-    open->context = std::move(result.context);
+    open->context = std::move(*result);
     open->view.imageWidth = width;
     open->view.imageHeight = height;
     velmora::openView(open->view, *open->context);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 
@@ -15,31 +16,25 @@ std::string failure(const std::string& path, const char* reason) {
     return "Cannot read \"" + path + "\": " + reason;
 }
 
+// Why the open file fd cannot be read as a regular file; empty when it can.
+std::string regularFileProblem(const std::string& path, int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return failure(path, std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) return failure(path, std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) return failure(path, "not a regular file");
+    if (::fcntl(fd, F_SETFL, O_RDONLY) != 0) return failure(path, std::strerror(errno));
+    return {};
+}
+
 }  // namespace
 
-InputFile openRegularFile(const std::string& path) {
-    InputFile file;
+Expected<int> openRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        file.error = failure(path, std::strerror(errno));
-        return file;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        file.error = failure(path, std::strerror(errno));
-    } else if (S_ISDIR(status.st_mode)) {
-        file.error = failure(path, std::strerror(EISDIR));
-    } else if (!S_ISREG(status.st_mode)) {
-        file.error = failure(path, "not a regular file");
-    } else if (::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
-        file.error = failure(path, std::strerror(errno));
-    }
-    if (file.error) {
-        ::close(fd);
-        return file;
-    }
-    file.fd = fd;
-    return file;
+    if (fd < 0) return fail(failure(path, std::strerror(errno)));
+    std::string problem = regularFileProblem(path, fd);
+    if (problem.empty()) return fd;
+    ::close(fd);
+    return fail(std::move(problem));
 }
 
 }  // namespace velmora

@@ -4,17 +4,14 @@
 // cannot hang the program or pass for a file full of zeros.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "common/expected.h"
 
 namespace velmora {
 
-struct InputFile {
-    int fd = -1;                       // open for blocking reads; -1 on failure
-    std::optional<std::string> error;  // "Cannot read \"PATH\": REASON"
-};
-
-// The caller closes fd.
-InputFile openRegularFile(const std::string& path);
+// A descriptor open for blocking reads, which the caller closes, or the
+// reason there is none: "Cannot read \"PATH\": REASON".
+Expected<int> openRegularFile(const std::string& path);
 
 }  // namespace velmora

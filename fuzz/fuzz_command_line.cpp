@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const velmora::ParsedCommandLine parsed = velmora::parseCommandLine(arguments);
-    if (parsed.usageError) {
-        if (parsed.usageError->empty()) __builtin_trap();
+    if (!parsed) {
+        if (parsed.error().empty()) __builtin_trap();
         return 0;
     }
 
-    const velmora::BatchOptions& options = parsed.options;
+    const velmora::BatchOptions& options = *parsed;
     if (options.meshSize < 0) __builtin_trap();
     if (options.imageWidth < velmora::kMinPictureSide ||
         options.imageWidth > velmora::kMaxPictureSide ||

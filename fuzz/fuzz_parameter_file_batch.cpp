@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::ViewState view;
     view.meshSize = kMeshSize;
     if (velmora::openView(view, context) != velmora::GeometryStatus::ok) __builtin_trap();
-    if (velmora::loadParameterFile(file.path(), view)) return 0;
+    if (!velmora::loadParameterFile(file.path(), view)) return 0;
     if (view.meshSize != kMeshSize) __builtin_trap();
     if (view.maxIterations > kIterationCap) view.maxIterations = kIterationCap;
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     velmora::ViewParameters parameters;
     const velmora::ViewParameters before = parameters;
-    if (readParameters(bytes, parameters)) {
+    if (!readParameters(bytes, parameters)) {
         // Refused: no field may have changed.
         if (writeParameters(parameters) != writeParameters(before)) __builtin_trap();
         return 0;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isParameterText(written)) __builtin_trap();
 
     velmora::ViewParameters reread;
-    if (readParameters(written, reread)) __builtin_trap();
+    if (!readParameters(written, reread)) __builtin_trap();
     if (writeParameters(reread) != written) __builtin_trap();
     // The sizes are not part of the file.
     if (reread.meshSize != before.meshSize || reread.imageWidth != before.imageWidth ||

@@ -78,42 +78,37 @@ namespace {
 
 using Egl = HeadlessGlContext::Egl;
 
-struct Display {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    std::string error;
-};
-
-Display initializeDisplay() {
+Expected<EGLDisplay> initializeDisplay() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasExtension(clientExtensions, "EGL_EXT_platform_base") ||
         !hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
-        return {EGL_NO_DISPLAY, "OpenGL is not available: EGL has no surfaceless platform"};
+        return fail("OpenGL is not available: EGL has no surfaceless platform");
     PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
     if (!fetch(getPlatformDisplay, "eglGetPlatformDisplayEXT"))
-        return {EGL_NO_DISPLAY, "OpenGL is not available: eglGetPlatformDisplayEXT is missing"};
+        return fail("OpenGL is not available: eglGetPlatformDisplayEXT is missing");
     const EGLDisplay display =
         getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return {EGL_NO_DISPLAY, eglFailure("no surfaceless display")};
+    if (display == EGL_NO_DISPLAY) return fail(eglFailure("no surfaceless display"));
     EGLint major = 0;
     EGLint minor = 0;
-    if (!eglInitialize(display, &major, &minor))
-        return {EGL_NO_DISPLAY, eglFailure("eglInitialize failed")};
-    return {display, {}};
+    if (!eglInitialize(display, &major, &minor)) return fail(eglFailure("eglInitialize failed"));
+    return display;
 }
 
 // The surfaceless display is one per process, like the connection to a
 // window system: opened at the first context and kept to the end. (EGL
 // would end it for every context at the first eglTerminate, and closing it
 // unloads the driver.)
-const Display& processDisplay() {
-    static const Display display = initializeDisplay();
+const Expected<EGLDisplay>& processDisplay() {
+    static const Expected<EGLDisplay> display = initializeDisplay();
     return display;
 }
 
-std::string openDisplay(Egl& egl) {
-    const Display& display = processDisplay();
-    egl.display = display.display;
-    return display.error;
+Status openDisplay(Egl& egl) {
+    const Expected<EGLDisplay>& display = processDisplay();
+    if (!display) return fail(display.error());
+    egl.display = *display;
+    return {};
 }
 
 // Any config that renders desktop OpenGL; none at all where the driver
@@ -128,18 +123,18 @@ bool chooseConfig(const Egl& egl, EGLConfig& config) {
     return eglChooseConfig(egl.display, wanted, &config, 1, &count) && count > 0;
 }
 
-std::string createContext(Egl& egl) {
+Status createContext(Egl& egl) {
     if (!hasExtension(eglQueryString(egl.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
-        return "OpenGL is not available: EGL cannot bind a context without a surface";
-    if (!eglBindAPI(EGL_OPENGL_API)) return eglFailure("no desktop OpenGL");
+        return fail("OpenGL is not available: EGL cannot bind a context without a surface");
+    if (!eglBindAPI(EGL_OPENGL_API)) return fail(eglFailure("no desktop OpenGL"));
     EGLConfig config = nullptr;
-    if (!chooseConfig(egl, config)) return eglFailure("no OpenGL configuration");
+    if (!chooseConfig(egl, config)) return fail(eglFailure("no OpenGL configuration"));
     const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, compatibility);
-    if (egl.context == EGL_NO_CONTEXT) return eglFailure("eglCreateContext failed");
+    if (egl.context == EGL_NO_CONTEXT) return fail(eglFailure("eglCreateContext failed"));
     if (!eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context))
-        return eglFailure("eglMakeCurrent failed");
+        return fail(eglFailure("eglMakeCurrent failed"));
     return {};
 }
 
@@ -158,15 +153,15 @@ bool attachDepth(Egl& egl, int width, int height) {
     return false;
 }
 
-std::string createFramebuffer(Egl& egl, int width, int height) {
-    if (glGetString(GL_VERSION) == nullptr) return "OpenGL is not available: no version";
+Status createFramebuffer(Egl& egl, int width, int height) {
+    if (glGetString(GL_VERSION) == nullptr) return fail("OpenGL is not available: no version");
     if (!fetchFramebufferApi(egl.api))
-        return "OpenGL is not available: framebuffer objects are not supported";
+        return fail("OpenGL is not available: framebuffer objects are not supported");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (width > largest || height > largest)
-        return "OpenGL cannot draw a picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels (at most " + std::to_string(largest) + ")";
+        return fail("OpenGL cannot draw a picture of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels (at most " + std::to_string(largest) + ")");
     for (int pending = 0; pending < 16 && glGetError() != GL_NO_ERROR; ++pending) {
     }
     egl.api.genFramebuffers(1, &egl.framebuffer);
@@ -178,8 +173,8 @@ std::string createFramebuffer(Egl& egl, int width, int height) {
                                     egl.colorBuffer);
     egl.api.genRenderbuffers(1, &egl.depthBuffer);
     if (!attachDepth(egl, width, height))
-        return "OpenGL cannot make a framebuffer of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels";
+        return fail("OpenGL cannot make a framebuffer of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels");
     return {};
 }
 
@@ -208,21 +203,19 @@ void destroy(Egl& egl) {
 
 }  // namespace
 
-HeadlessContextResult HeadlessGlContext::create(int width, int height) {
+Expected<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create(int width, int height) {
     if (width <= 0 || height <= 0)
-        return {nullptr, "A picture needs a width and a height of at least 1 pixel"};
+        return fail("A picture needs a width and a height of at least 1 pixel");
     auto egl = std::make_unique<Egl>();
-    std::string error = openDisplay(*egl);
-    if (error.empty()) error = createContext(*egl);
-    if (error.empty()) error = createFramebuffer(*egl, width, height);
-    if (!error.empty()) {
+    Status status = openDisplay(*egl);
+    if (status) status = createContext(*egl);
+    if (status) status = createFramebuffer(*egl, width, height);
+    if (!status) {
         destroy(*egl);
-        return {nullptr, error};
+        return fail(status.error());
     }
     eglMakeCurrent(egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    return {
-        std::unique_ptr<HeadlessGlContext>(new HeadlessGlContext(std::move(egl), width, height)),
-        {}};
+    return std::unique_ptr<HeadlessGlContext>(new HeadlessGlContext(std::move(egl), width, height));
 }
 
 HeadlessGlContext::HeadlessGlContext(std::unique_ptr<Egl> egl, int width, int height)

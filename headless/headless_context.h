@@ -12,24 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "common/expected.h"
 #include "render/gl_context.h"
 
 namespace velmora {
 
-class HeadlessGlContext;
-
-// A context, or the reason there is none.
-struct HeadlessContextResult {
-    std::unique_ptr<HeadlessGlContext> context;
-    std::string error;  // empty when context is set
-};
-
 class HeadlessGlContext final : public GlContext {
 public:
-    // Creates a context whose drawing area is width × height pixels. Returns
-    // an error message instead when EGL or OpenGL cannot give one. The
-    // context is not current afterwards.
-    static HeadlessContextResult create(int width, int height);
+    // Creates a context whose drawing area is width × height pixels. Fails
+    // with a message when EGL or OpenGL cannot give one. The context is not
+    // current afterwards.
+    static Expected<std::unique_ptr<HeadlessGlContext>> create(int width, int height);
 
     ~HeadlessGlContext() override;
     HeadlessGlContext(const HeadlessGlContext&) = delete;

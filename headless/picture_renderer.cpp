@@ -24,14 +24,14 @@ ScanOutcome finishCalculation(ViewState& view, GlContext& context,
     return outcome;
 }
 
-PictureResult renderPicture(ViewState& view, GlContext& context) {
+Expected<FrameBitmap> renderPicture(ViewState& view, GlContext& context) {
     if (paintViewWithStatus(view, context) == GeometryStatus::outOfMemory)
-        return {std::nullopt, meshTooLargeMessage(view.meshSize)};
-    if (!context.makeCurrent()) return {std::nullopt, "OpenGL context is not usable"};
+        return fail(meshTooLargeMessage(view.meshSize));
+    if (!context.makeCurrent()) return fail("OpenGL context is not usable");
     std::optional<FrameBitmap> frame = readFrameBitmap();
     context.release();
-    if (!frame) return {std::nullopt, std::string(kBitmapReadFailedMessage)};
-    return {std::move(frame), {}};
+    if (!frame) return fail(std::string(kBitmapReadFailedMessage));
+    return std::move(*frame);
 }
 
 }  // namespace velmora

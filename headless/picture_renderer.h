@@ -14,13 +14,14 @@
 //   5. finishCalculation(view, context, …): the idle steps until the point
 //      cloud is complete; nothing happens in surface mode.
 //   6. renderPicture(view, context): one paint, then the read-back.
-//   7. writePicture(path, *result.frame).
+//   7. writePicture(path, *frame).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "common/expected.h"
 #include "fractal/calculation.h"
 #include "fractal/geometry_memory.h"
 #include "fractal/view_state.h"
@@ -40,14 +41,9 @@ GeometryStatus openView(ViewState& view, GlContext& context);
 ScanOutcome finishCalculation(ViewState& view, GlContext& context,
                               const std::function<void(const ViewState&)>& afterStep = {});
 
-struct PictureResult {
-    std::optional<FrameBitmap> frame;
-    std::string error;  // set when frame is not
-};
-
 // One paint of the view, then its frame read back. Fails when there is no
 // usable context, the point-cloud frame's mesh does not fit in memory, or
 // the read-back fails. A view that is still calculating paints nothing.
-PictureResult renderPicture(ViewState& view, GlContext& context);
+Expected<FrameBitmap> renderPicture(ViewState& view, GlContext& context);
 
 }  // namespace velmora

@@ -14,36 +14,29 @@ namespace velmora {
 
 namespace {
 
-struct FileStart {
-    std::string bytes;
-    std::optional<std::string> error;
-};
-
 std::string readFailure(const std::string& path, int error) {
     return "Cannot read \"" + path + "\": " + std::strerror(error);
 }
 
 // Reads no more of the file than the 45 lines can take, so that a huge file
 // is not read whole.
-FileStart readFileStart(const std::string& path, std::size_t limit) {
-    FileStart result;
-    const InputFile file = openRegularFile(path);
-    if (file.error) {
-        result.error = file.error;
-        return result;
-    }
-    result.bytes.resize(limit);
+Expected<std::string> readFileStart(const std::string& path, std::size_t limit) {
+    const Expected<int> fd = openRegularFile(path);
+    if (!fd) return fail(fd.error());
+    std::string bytes(limit, '\0');
     std::size_t got = 0;
+    int readError = 0;
     while (got < limit) {
-        const ssize_t chunk = ::read(file.fd, result.bytes.data() + got, limit - got);
+        const ssize_t chunk = ::read(*fd, bytes.data() + got, limit - got);
         if (chunk < 0 && errno == EINTR) continue;
-        if (chunk < 0) result.error = readFailure(path, errno);
+        if (chunk < 0) readError = errno;
         if (chunk <= 0) break;
         got += static_cast<std::size_t>(chunk);
     }
-    result.bytes.resize(got);
-    ::close(file.fd);
-    return result;
+    ::close(*fd);
+    if (readError != 0) return fail(readFailure(path, readError));
+    bytes.resize(got);
+    return bytes;
 }
 
 }  // namespace
@@ -53,12 +46,12 @@ std::optional<FileError> saveParameterFile(const std::string& path,
     return writeWholeFile(path, writeParameters(parameters));
 }
 
-std::optional<std::string> loadParameterFile(const std::string& path, ViewParameters& parameters) {
-    const FileStart start = readFileStart(path, textModeBytesNeeded(kParameterLines));
-    if (start.error) return start.error;
-    if (const auto linesFound = applyParameterLines(start.bytes, parameters))
-        return missingLinesMessage(path, *linesFound);
-    return std::nullopt;
+Status loadParameterFile(const std::string& path, ViewParameters& parameters) {
+    const Expected<std::string> start = readFileStart(path, textModeBytesNeeded(kParameterLines));
+    if (!start) return fail(start.error());
+    if (const auto linesFound = applyParameterLines(*start, parameters))
+        return fail(missingLinesMessage(path, *linesFound));
+    return {};
 }
 
 }  // namespace velmora

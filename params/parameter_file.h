@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/expected.h"
 #include "common/output_file.h"
 #include "fractal/view_state.h"
 
@@ -19,7 +20,7 @@ std::string writeParameters(const ViewParameters& parameters);
 
 // Reads the 45 lines of a parameter file's bytes into the parameters. A file
 // of fewer than 45 lines is refused: the error says so and no field changes.
-std::optional<std::string> readParameters(std::string_view bytes, ViewParameters& parameters);
+Status readParameters(std::string_view bytes, ViewParameters& parameters);
 
 // Writes a parameter file as common/output_file.h describes; the error tells
 // whether the open or the writing failed, and why.
@@ -28,6 +29,6 @@ std::optional<FileError> saveParameterFile(const std::string& path,
 
 // Loads a parameter file; on any error no field changes. Anything but a
 // regular file is refused before it is read.
-std::optional<std::string> loadParameterFile(const std::string& path, ViewParameters& parameters);
+Status loadParameterFile(const std::string& path, ViewParameters& parameters);
 
 }  // namespace velmora

@@ -58,10 +58,10 @@ std::string missingLinesMessage(const std::string& fileName, int linesFound) {
     return message + " lines.";
 }
 
-std::optional<std::string> readParameters(std::string_view bytes, ViewParameters& parameters) {
+Status readParameters(std::string_view bytes, ViewParameters& parameters) {
     if (const auto linesFound = applyParameterLines(bytes, parameters))
-        return missingLinesMessage("", *linesFound);
-    return std::nullopt;
+        return fail(missingLinesMessage("", *linesFound));
+    return {};
 }
 
 }  // namespace velmora

@@ -124,21 +124,22 @@ std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
 
 // The headers, then the pixels straight from the frame: no copy of the
 // picture is made.
-std::optional<std::string> storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
-                                           std::span<const std::uint8_t> pixels) {
+Status storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
+                       std::span<const std::uint8_t> pixels) {
     const std::optional<std::string> headers = bitmapHeaderBytes(header, pixels);
-    if (!headers) return "Cannot write \"" + path + "\": the picture has no valid bitmap layout";
+    if (!headers)
+        return fail("Cannot write \"" + path + "\": the picture has no valid bitmap layout");
     OutputFile file(path);
     file.write(*headers);
     const std::span<const std::uint8_t> part = bitmapPixelPart(header, pixels);
     file.write(std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
-    if (const auto error = file.commit()) return error->message();
-    return std::nullopt;
+    if (const auto error = file.commit()) return fail(error->message());
+    return {};
 }
 
 int writeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
                     std::span<const std::uint8_t> pixels) {
-    return storeBitmapFile(path, header, pixels) ? -1 : 0;
+    return storeBitmapFile(path, header, pixels).ok() ? 0 : -1;
 }
 
 }  // namespace velmora

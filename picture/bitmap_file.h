@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "common/expected.h"
+
 namespace velmora {
 
 // The standard 40-byte bitmap information header.
@@ -69,9 +71,9 @@ std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
                                              std::span<const std::uint8_t> pixels);
 
 // Writes the file as common/output_file.h describes: a failed write leaves
-// no partial file and an older file as it was. Returns the reason, naming the file, on failure.
-std::optional<std::string> storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
-                                           std::span<const std::uint8_t> pixels);
+// no partial file and an older file as it was. Fails with the reason, naming the file.
+Status storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
+                       std::span<const std::uint8_t> pixels);
 
 // The same with the viewer's result: 0 on success, -1 on failure.
 int writeBitmapFile(const std::string& path, const BitmapInfoHeader& header,

@@ -28,7 +28,7 @@ PictureFormat pictureFormatForPath(const std::string& path) {
     return PictureFormat::unknown;
 }
 
-std::optional<std::string> writePicture(const std::string& path, const FrameBitmap& frame) {
+Status writePicture(const std::string& path, const FrameBitmap& frame) {
     switch (pictureFormatForPath(path)) {
         case PictureFormat::bmp:
             return storeBitmapFile(path, frame.header, frame.pixelBlock());
@@ -37,7 +37,7 @@ std::optional<std::string> writePicture(const std::string& path, const FrameBitm
         case PictureFormat::unknown:
             break;
     }
-    return "Cannot write \"" + path + "\": the name must end in .bmp or .png";
+    return fail("Cannot write \"" + path + "\": the name must end in .bmp or .png");
 }
 
 }  // namespace velmora

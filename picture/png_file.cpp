@@ -82,9 +82,9 @@ std::optional<std::string> pngFileBytes(const FrameBitmap& frame) {
     }
 }
 
-std::optional<std::string> writePngFile(const std::string& path, const FrameBitmap& frame) {
+Status writePngFile(const std::string& path, const FrameBitmap& frame) {
     if (!isBottomUpRgb24(frame))
-        return "Cannot write \"" + path + "\": the picture cannot be encoded as PNG";
+        return fail("Cannot write \"" + path + "\": the picture cannot be encoded as PNG");
     OutputFile file(path);
     auto write = [&file](std::string_view bytes) {
         file.write(bytes);
@@ -93,8 +93,8 @@ std::optional<std::string> writePngFile(const std::string& path, const FrameBitm
     if (!file.failure() && !encodeTo(frame, write) && !file.failure()) {
         file.fail(ENOMEM);  // libpng fails only for want of memory here
     }
-    if (const auto error = file.commit()) return error->message();
-    return std::nullopt;
+    if (const auto error = file.commit()) return fail(error->message());
+    return {};
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/expected.h"
 #include "picture/bitmap_file.h"
 
 namespace velmora {
@@ -14,8 +15,7 @@ namespace velmora {
 std::optional<std::string> pngFileBytes(const FrameBitmap& frame);
 
 // Encodes the PNG file once, streamed to path as common/output_file.h
-// describes. Returns the reason, naming the file, on
-// failure.
-std::optional<std::string> writePngFile(const std::string& path, const FrameBitmap& frame);
+// describes. Fails with the reason, naming the file.
+Status writePngFile(const std::string& path, const FrameBitmap& frame);
 
 }  // namespace velmora

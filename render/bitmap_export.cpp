@@ -27,7 +27,7 @@ BitmapSaveResult saveFrameBitmap(GlContext& context, const std::string& path) {
         context.release();
     }
     if (!frame) return BitmapSaveResult::readFailed;
-    if (writeBitmapFile(path, frame->header, frame->pixelBlock()) != 0)
+    if (!storeBitmapFile(path, frame->header, frame->pixelBlock()))
         return BitmapSaveResult::writeFailed;
     return BitmapSaveResult::ok;
 }

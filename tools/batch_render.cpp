@@ -20,16 +20,14 @@ namespace velmora {
 
 namespace {
 
-using Error = std::optional<std::string>;
-
-Error geometryError(GeometryStatus status, const ViewState& view) {
-    if (status == GeometryStatus::ok) return std::nullopt;
-    return meshTooLargeMessage(view.meshSize);
+Status geometryError(GeometryStatus status, const ViewState& view) {
+    if (status == GeometryStatus::ok) return {};
+    return fail(meshTooLargeMessage(view.meshSize));
 }
 
 // The viewer's new window: defaults, the picture size, the window's
 // graphics (grid and first surface) and its initial update.
-Error createView(ViewState& view, GlContext& context) {
+Status createView(ViewState& view, GlContext& context) {
     return geometryError(openView(view, context), view);
 }
 
@@ -41,23 +39,17 @@ void applySizes(ViewState& view, const BatchOptions& options) {
 
 // A picture needs real OpenGL: a headless context of the picture's size.
 // Without a picture the calculation needs no graphics at all.
-struct Graphics {
-    std::unique_ptr<GlContext> context;
-    Error error;
-};
-
-Graphics graphicsFor(const BatchOptions& options) {
-    if (!options.outputFile) return {std::make_unique<NoGlContext>(), std::nullopt};
-    HeadlessContextResult headless =
-        HeadlessGlContext::create(options.imageWidth, options.imageHeight);
-    if (!headless.context) return {nullptr, "cannot render a picture: " + headless.error};
-    return {std::move(headless.context), std::nullopt};
+Expected<std::unique_ptr<GlContext>> graphicsFor(const BatchOptions& options) {
+    if (!options.outputFile) return std::unique_ptr<GlContext>(std::make_unique<NoGlContext>());
+    auto headless = HeadlessGlContext::create(options.imageWidth, options.imageHeight);
+    if (!headless) return fail("cannot render a picture: " + headless.error());
+    return std::unique_ptr<GlContext>(std::move(*headless));
 }
 
-Error writeOutputPicture(const std::string& path, ViewState& view, GlContext& context) {
-    PictureResult picture = renderPicture(view, context);
-    if (!picture.frame) return picture.error;
-    return writePicture(path, *picture.frame);
+Status writeOutputPicture(const std::string& path, ViewState& view, GlContext& context) {
+    const Expected<FrameBitmap> frame = renderPicture(view, context);
+    if (!frame) return fail(frame.error());
+    return writePicture(path, *frame);
 }
 
 // Only the picture and the surface mesh show a surface; the cloud and the
@@ -68,27 +60,27 @@ bool surfaceNeeded(const BatchOptions& options) {
 }
 
 // "Load Parameter File" and the restart it runs, or the mode command asked for.
-Error startPicture(ViewState& view, const BatchOptions& options) {
+Status startPicture(ViewState& view, const BatchOptions& options) {
     const bool surface = surfaceNeeded(options);
     switch (options.mode) {
         case PictureMode::cloud:
             startQuaternionCalculation(view);
-            return std::nullopt;
+            return {};
         case PictureMode::surface:
             if (surface) return geometryError(startSurfacePlot(view), view);
             // The mode "Draw 3D Surface Plot" chooses, without its mesh.
             view.surfacePlotMode = 1;
             view.quaternionMode = 0;
-            return std::nullopt;
+            return {};
         case PictureMode::asLoaded:
             break;
     }
-    if (!surface && !view.quaternionMode) return std::nullopt;
+    if (!surface && !view.quaternionMode) return {};
     return geometryError(restartPicture(view), view);
 }
 
 // Steps the calculation to its end, as the viewer's idle time does.
-Error runCalculation(ViewState& view, GlContext& context, ProgressBar& progress) {
+Status runCalculation(ViewState& view, GlContext& context, ProgressBar& progress) {
     const int total = stepsForGrid(view.meshSize);
     int done = 0;
     ScanOutcome outcome = ScanOutcome::idle;
@@ -98,45 +90,45 @@ Error runCalculation(ViewState& view, GlContext& context, ProgressBar& progress)
     }
     progress.finish();
     if (outcome == ScanOutcome::outOfMemory)
-        return "out of memory: the point cloud stopped growing at " +
-               std::to_string(view.totalVertices) + " points";
-    return std::nullopt;
+        return fail("out of memory: the point cloud stopped growing at " +
+                    std::to_string(view.totalVertices) + " points");
+    return {};
 }
 
 // A written PLY file's error, and on stderr how many vertices it left out.
-Error plyOutcome(const std::string& path, const PlyFileResult& result) {
-    if (result.error) return result.error->message();
+Status plyOutcome(const std::string& path, const PlyFileResult& result) {
+    if (result.error) return fail(result.error->message());
     if (result.verticesLeftOut != 0)
         std::fprintf(stderr,
                      "%s: left %zu vertices whose coordinates are not finite out of \"%s\"\n",
                      std::string(kProgramName).c_str(), result.verticesLeftOut, path.c_str());
-    return std::nullopt;
+    return {};
 }
 
 // The cloud "Draw3D Quaternion" computes from the view's parameters: the
 // view's own in point-cloud mode, else that of a second view.
-Error writeCloud(const std::string& path, const ViewState& view, GlContext& context,
-                 ProgressBar& progress) {
+Status writeCloud(const std::string& path, const ViewState& view, GlContext& context,
+                  ProgressBar& progress) {
     if (view.quaternionMode) return plyOutcome(path, writePointCloudPly(path, view));
     ViewState cloudView;
     static_cast<ViewParameters&>(cloudView) = view;
     startQuaternionCalculation(cloudView);
-    if (Error error = runCalculation(cloudView, context, progress)) return error;
+    if (Status status = runCalculation(cloudView, context, progress); !status) return status;
     return plyOutcome(path, writePointCloudPly(path, cloudView));
 }
 
 // The mesh of the picture; in point-cloud mode it is generated as the
 // drawing generates it for "Surface With Quaternion".
-Error writeSurface(const std::string& path, ViewState& view) {
+Status writeSurface(const std::string& path, ViewState& view) {
     if (view.quaternionMode)
-        if (Error error = geometryError(generateSurface(view), view)) return error;
+        if (Status status = geometryError(generateSurface(view), view); !status) return status;
     return plyOutcome(path, writeSurfaceMeshPly(path, view));
 }
 
 // The closed boundary mesh of the view's parameters; its figures go to
 // stderr.
-Error writeBoundary(const std::string& path, const ViewState& view, std::optional<int> size,
-                    ProgressBar& progress) {
+Status writeBoundary(const std::string& path, const ViewState& view, std::optional<int> size,
+                     ProgressBar& progress) {
     const BoundaryLattice lattice = boundaryLatticeOf(view, size.value_or(view.meshSize));
     constexpr int kBarSteps = 1000;
     const auto start = std::chrono::steady_clock::now();
@@ -146,41 +138,44 @@ Error writeBoundary(const std::string& path, const ViewState& view, std::optiona
             return true;
         });
     progress.finish();
-    if (result.error) return result.error;
+    if (result.error) return fail(*result.error);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
                  path.c_str(), boundaryMeshFiguresText(*result.figures, seconds.count()).c_str());
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> runBatch(const BatchOptions& options, ProgressBar& progress) {
-    Graphics graphics = graphicsFor(options);
-    if (graphics.error) return graphics.error;
-    GlContext& context = *graphics.context;
+Status runBatch(const BatchOptions& options, ProgressBar& progress) {
+    Expected<std::unique_ptr<GlContext>> graphics = graphicsFor(options);
+    if (!graphics) return fail(graphics.error());
+    GlContext& context = **graphics;
     ViewState view;
     applySizes(view, options);
     if (surfaceNeeded(options))
-        if (Error error = createView(view, context)) return error;
+        if (Status status = createView(view, context); !status) return status;
     if (options.parameterFile)
-        if (Error error = loadParameterFile(*options.parameterFile, view)) return error;
+        if (Status status = loadParameterFile(*options.parameterFile, view); !status) return status;
     if (options.writeParamsFile)
         if (const auto error = saveParameterFile(*options.writeParamsFile, view))
-            return error->message();
-    if (Error error = startPicture(view, options)) return error;
-    if (Error error = runCalculation(view, context, progress)) return error;
+            return fail(error->message());
+    if (Status status = startPicture(view, options); !status) return status;
+    if (Status status = runCalculation(view, context, progress); !status) return status;
     if (options.cloudFile)
-        if (Error error = writeCloud(*options.cloudFile, view, context, progress)) return error;
+        if (Status status = writeCloud(*options.cloudFile, view, context, progress); !status)
+            return status;
     if (options.outputFile)
-        if (Error error = writeOutputPicture(*options.outputFile, view, context)) return error;
+        if (Status status = writeOutputPicture(*options.outputFile, view, context); !status)
+            return status;
     if (options.surfaceFile)
-        if (Error error = writeSurface(*options.surfaceFile, view)) return error;
+        if (Status status = writeSurface(*options.surfaceFile, view); !status) return status;
     if (options.boundaryFile)
-        if (Error error =
-                writeBoundary(*options.boundaryFile, view, options.boundarySize, progress))
-            return error;
-    return std::nullopt;
+        if (Status status =
+                writeBoundary(*options.boundaryFile, view, options.boundarySize, progress);
+            !status)
+            return status;
+    return {};
 }
 
 }  // namespace velmora

@@ -1,7 +1,6 @@
 #include "tools/command_line.h"
 
 #include <string>
-#include <variant>
 
 #include "export/boundary_mesh_file.h"
 #include "picture/picture_format.h"
@@ -11,78 +10,76 @@ namespace velmora {
 
 namespace {
 
-using Error = std::optional<std::string>;
-
 template <typename T, typename Store>
-Error storeValue(const ValueOrError<T>& value, Store store) {
-    if (const auto* message = std::get_if<std::string>(&value)) return *message;
-    store(std::get<T>(value));
-    return std::nullopt;
+Status storeValue(const Expected<T>& value, Store store) {
+    if (!value) return fail(value.error());
+    store(*value);
+    return {};
 }
 
-Error setMesh(BatchOptions& options, std::string_view text) {
+Status setMesh(BatchOptions& options, std::string_view text) {
     return storeValue(readMeshSize(text), [&](int meshSize) { options.meshSize = meshSize; });
 }
 
-Error setSize(BatchOptions& options, std::string_view text) {
+Status setSize(BatchOptions& options, std::string_view text) {
     return storeValue(readPictureSize(text), [&](PictureSize size) {
         options.imageWidth = size.width;
         options.imageHeight = size.height;
     });
 }
 
-Error setMode(BatchOptions& options, std::string_view text) {
+Status setMode(BatchOptions& options, std::string_view text) {
     return storeValue(readPictureMode(text), [&](PictureMode mode) { options.mode = mode; });
 }
 
-Error setOutputFile(BatchOptions& options, std::string_view path) {
+Status setOutputFile(BatchOptions& options, std::string_view path) {
     if (pictureFormatForPath(std::string(path)) == PictureFormat::unknown)
-        return "cannot write a picture to \"" + std::string(path) +
-               "\": the name must end in .bmp or .png";
+        return fail("cannot write a picture to \"" + std::string(path) +
+                    "\": the name must end in .bmp or .png");
     options.outputFile = std::string(path);
-    return std::nullopt;
+    return {};
 }
 
-Error setCloudFile(BatchOptions& options, std::string_view path) {
+Status setCloudFile(BatchOptions& options, std::string_view path) {
     options.cloudFile = std::string(path);
-    return std::nullopt;
+    return {};
 }
 
-Error setSurfaceFile(BatchOptions& options, std::string_view path) {
+Status setSurfaceFile(BatchOptions& options, std::string_view path) {
     options.surfaceFile = std::string(path);
-    return std::nullopt;
+    return {};
 }
 
-Error setBoundaryFile(BatchOptions& options, std::string_view path) {
+Status setBoundaryFile(BatchOptions& options, std::string_view path) {
     if (!boundaryMeshFormatForPath(std::string(path)))
-        return "cannot write a boundary mesh to \"" + std::string(path) +
-               "\": the name must end in .stl or .ply";
+        return fail("cannot write a boundary mesh to \"" + std::string(path) +
+                    "\": the name must end in .stl or .ply");
     options.boundaryFile = std::string(path);
-    return std::nullopt;
+    return {};
 }
 
-Error setBoundarySize(BatchOptions& options, std::string_view text) {
+Status setBoundarySize(BatchOptions& options, std::string_view text) {
     return storeValue(readBoundarySize(text), [&](int size) { options.boundarySize = size; });
 }
 
-Error setWriteParamsFile(BatchOptions& options, std::string_view path) {
+Status setWriteParamsFile(BatchOptions& options, std::string_view path) {
     options.writeParamsFile = std::string(path);
-    return std::nullopt;
+    return {};
 }
 
-Error setQuiet(BatchOptions& options, std::string_view) {
+Status setQuiet(BatchOptions& options, std::string_view) {
     options.quiet = true;
-    return std::nullopt;
+    return {};
 }
 
-Error setHelp(BatchOptions& options, std::string_view) {
+Status setHelp(BatchOptions& options, std::string_view) {
     options.showHelp = true;
-    return std::nullopt;
+    return {};
 }
 
-Error setVersion(BatchOptions& options, std::string_view) {
+Status setVersion(BatchOptions& options, std::string_view) {
     options.showVersion = true;
-    return std::nullopt;
+    return {};
 }
 
 constexpr OptionRow kOptions[] = {
@@ -124,8 +121,9 @@ public:
     explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
 
     ParsedCommandLine run() {
-        while (next_ < arguments_.size() && !result_.usageError) takeArgument(arguments_[next_++]);
-        return std::move(result_);
+        while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
+        if (!status_) return velmora::fail(status_.error());
+        return std::move(options_);
     }
 
 private:
@@ -166,22 +164,23 @@ private:
     }
 
     void apply(const OptionRow& row, std::string_view value) {
-        if (Error error = row.apply(result_.options, value)) fail(*error);
+        if (const Status status = row.apply(options_, value); !status) fail(status.error());
     }
 
     void takePositional(std::string_view argument) {
-        if (result_.options.parameterFile)
+        if (options_.parameterFile)
             return fail("only one parameter file can be given, not both '" +
-                        *result_.options.parameterFile + "' and '" + std::string(argument) + "'");
-        result_.options.parameterFile = std::string(argument);
+                        *options_.parameterFile + "' and '" + std::string(argument) + "'");
+        options_.parameterFile = std::string(argument);
     }
 
-    void fail(std::string message) { result_.usageError = std::move(message); }
+    void fail(std::string message) { status_ = velmora::fail(std::move(message)); }
 
     std::span<const std::string_view> arguments_;
     std::size_t next_ = 0;
     bool onlyPositionals_ = false;
-    ParsedCommandLine result_;
+    BatchOptions options_;
+    Status status_;
 };
 
 std::string optionColumn(const OptionRow& row) {

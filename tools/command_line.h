@@ -2,11 +2,11 @@
 // it and the help text drawn from it.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/expected.h"
 #include "tools/batch_options.h"
 
 namespace velmora {
@@ -15,21 +15,19 @@ inline constexpr std::string_view kProgramName = "velmora-render";
 
 // One option. An option with a value name takes a value ("--mesh 80" or
 // "--mesh=80"); one without is a flag. apply() stores the value in the
-// options, or returns what is wrong with it.
+// options, or fails with what is wrong with it.
 struct OptionRow {
     char shortName;  // '\0': long form only
     std::string_view longName;
     std::string_view valueName;
     std::string_view help;
-    std::optional<std::string> (*apply)(BatchOptions& options, std::string_view value);
+    Status (*apply)(BatchOptions& options, std::string_view value);
 };
 
 std::span<const OptionRow> optionTable();
 
-struct ParsedCommandLine {
-    BatchOptions options;
-    std::optional<std::string> usageError;  // set when the command line is wrong
-};
+// The options, or the usage error when the command line is wrong.
+using ParsedCommandLine = Expected<BatchOptions>;
 
 // Reads the arguments after the program name.
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments);

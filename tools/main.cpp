@@ -32,21 +32,21 @@ int answer(const std::string& text) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const velmora::ParsedCommandLine parsed = velmora::parseCommandLine(arguments);
-    if (parsed.usageError) {
-        printError(*parsed.usageError);
+    if (!parsed) {
+        printError(parsed.error());
         std::fputs(velmora::usageHint().c_str(), stderr);
         return kExitUsage;
     }
-    if (parsed.options.showHelp) return answer(velmora::helpText());
-    if (parsed.options.showVersion) return answer(velmora::versionText());
-    velmora::ProgressBar progress(stderr, velmora::progressWanted(parsed.options.quiet));
+    if (parsed->showHelp) return answer(velmora::helpText());
+    if (parsed->showVersion) return answer(velmora::versionText());
+    velmora::ProgressBar progress(stderr, velmora::progressWanted(parsed->quiet));
     // Ctrl-C and SIGTERM keep their default action: the program ends at once
     // with the status a shell expects, and a file being written vanishes
     // with it (common/output_file.h).
     try {
-        if (const auto error = velmora::runBatch(parsed.options, progress)) {
+        if (const velmora::Status status = velmora::runBatch(*parsed, progress); !status) {
             progress.finish();
-            printError(*error);
+            printError(status.error());
             return kExitFileError;
         }
     } catch (const std::bad_alloc&) {

@@ -39,45 +39,47 @@ bool isNegativeNumber(std::string_view text) {
 
 }  // namespace
 
-ValueOrError<int> readMeshSize(std::string_view text) {
-    if (isNegativeNumber(text)) return "mesh size must be 0 or more, not " + std::string(text);
-    if (!allDigits(text)) return "mesh size " + quoted(text) + " is not a whole number";
+Expected<int> readMeshSize(std::string_view text) {
+    if (isNegativeNumber(text))
+        return fail("mesh size must be 0 or more, not " + std::string(text));
+    if (!allDigits(text)) return fail("mesh size " + quoted(text) + " is not a whole number");
     const std::optional<int> meshSize = readPlainNumber(text);
-    if (!meshSize) return "mesh size " + std::string(text) + " is too large";
-    if (!meshSizeFitsMemory(*meshSize)) return meshTooLargeMessage(*meshSize);
+    if (!meshSize) return fail("mesh size " + std::string(text) + " is too large");
+    if (!meshSizeFitsMemory(*meshSize)) return fail(meshTooLargeMessage(*meshSize));
     return *meshSize;
 }
 
-ValueOrError<int> readBoundarySize(std::string_view text) {
-    if (!allDigits(text)) return "boundary mesh size " + quoted(text) + " is not a whole number";
+Expected<int> readBoundarySize(std::string_view text) {
+    if (!allDigits(text))
+        return fail("boundary mesh size " + quoted(text) + " is not a whole number");
     const std::optional<int> size = readPlainNumber(text);
-    if (!size) return "boundary mesh size " + std::string(text) + " is too large";
-    if (auto problem = boundaryMeshSizeProblem(*size)) return *problem;
+    if (!size) return fail("boundary mesh size " + std::string(text) + " is too large");
+    if (auto problem = boundaryMeshSizeProblem(*size)) return fail(*problem);
     return *size;
 }
 
-ValueOrError<PictureSize> readPictureSize(std::string_view text) {
+Expected<PictureSize> readPictureSize(std::string_view text) {
     const std::size_t cross = text.find('x');
     const std::string shapeError = "picture size " + quoted(text) + " is not WIDTHxHEIGHT";
-    if (cross == std::string_view::npos) return shapeError;
+    if (cross == std::string_view::npos) return fail(shapeError);
     const std::string_view widthText = text.substr(0, cross);
     const std::string_view heightText = text.substr(cross + 1);
-    if (!allDigits(widthText) || !allDigits(heightText)) return shapeError;
+    if (!allDigits(widthText) || !allDigits(heightText)) return fail(shapeError);
     const std::optional<int> width = readPlainNumber(widthText);
     const std::optional<int> height = readPlainNumber(heightText);
     const auto inRange = [](std::optional<int> side) {
         return side && *side >= kMinPictureSide && *side <= kMaxPictureSide;
     };
     if (!inRange(width) || !inRange(height))
-        return "picture width and height must be " + std::to_string(kMinPictureSide) + " to " +
-               std::to_string(kMaxPictureSide) + ", not " + std::string(text);
+        return fail("picture width and height must be " + std::to_string(kMinPictureSide) + " to " +
+                    std::to_string(kMaxPictureSide) + ", not " + std::string(text));
     return PictureSize{*width, *height};
 }
 
-ValueOrError<PictureMode> readPictureMode(std::string_view text) {
+Expected<PictureMode> readPictureMode(std::string_view text) {
     if (text == "cloud") return PictureMode::cloud;
     if (text == "surface") return PictureMode::surface;
-    return "mode " + quoted(text) + " is neither 'cloud' nor 'surface'";
+    return fail("mode " + quoted(text) + " is neither 'cloud' nor 'surface'");
 }
 
 }  // namespace velmora

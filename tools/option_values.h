@@ -4,8 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "common/expected.h"
 #include "tools/batch_options.h"
 
 namespace velmora {
@@ -14,12 +14,9 @@ namespace velmora {
 inline constexpr int kMinPictureSide = 1;
 inline constexpr int kMaxPictureSide = 8000;
 
-template <typename T>
-using ValueOrError = std::variant<T, std::string>;
-
 // Decimal digits only, 0 or more, small enough for the surface arrays to fit
 // this machine's memory.
-ValueOrError<int> readMeshSize(std::string_view text);
+Expected<int> readMeshSize(std::string_view text);
 
 struct PictureSize {
     int width = 0;
@@ -27,13 +24,13 @@ struct PictureSize {
 };
 
 // WIDTHxHEIGHT, both decimal digits only, each 1 to 8000.
-ValueOrError<PictureSize> readPictureSize(std::string_view text);
+Expected<PictureSize> readPictureSize(std::string_view text);
 
 // A boundary mesh's lattice size: a whole number from 2 that this computer
 // has the memory for.
-ValueOrError<int> readBoundarySize(std::string_view text);
+Expected<int> readBoundarySize(std::string_view text);
 
 // "cloud" or "surface".
-ValueOrError<PictureMode> readPictureMode(std::string_view text);
+Expected<PictureMode> readPictureMode(std::string_view text);
 
 }  // namespace velmora

@@ -93,7 +93,7 @@ TEST_F(ParameterFile, SavesTheLinesAndLoadsThemBack) {
     ViewParameters loaded = distinctParameters();
     loaded.maxIterations = 1;
     loaded.cr = 9.0;
-    ASSERT_EQ(std::nullopt, loadParameterFile(path, loaded));
+    ASSERT_EQ("", loadParameterFile(path, loaded).error());
     expectSameParameters(distinctParameters(), loaded);
 }
 
@@ -129,7 +129,7 @@ TEST_F(ParameterFile, FailedLoadsReportTheFileAndChangeNothing) {
     };
     for (const Case& c : cases) {
         ViewParameters parameters = distinctParameters();
-        EXPECT_EQ(c.error, loadParameterFile(c.path, parameters));
+        EXPECT_EQ(c.error, loadParameterFile(c.path, parameters).error());
         expectSameParameters(distinctParameters(), parameters);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(ParameterFile, LoadsFortyFiveLinesOfTheLongestLengthReadInOnePiece) {
     const std::string path = make("long.vlm", bytes + std::string(100000, '9'));
 
     ViewParameters loaded;
-    ASSERT_EQ(std::nullopt, loadParameterFile(path, loaded));
+    ASSERT_EQ("", loadParameterFile(path, loaded).error());
     EXPECT_EQ(3, loaded.maxIterations);
     EXPECT_EQ(3.0, loaded.ck);
     EXPECT_EQ(3, loaded.surfaceWithQuaternion);

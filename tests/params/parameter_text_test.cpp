@@ -27,7 +27,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Reads text into a copy of start; the read must succeed.
 ViewParameters readInto(const ViewParameters& start, std::string_view text) {
     ViewParameters parameters = start;
-    EXPECT_EQ(std::nullopt, readParameters(text, parameters));
+    EXPECT_EQ("", readParameters(text, parameters).error());
     return parameters;
 }
 
@@ -194,7 +194,7 @@ TEST(ParameterText, RefusesShortTextsAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ViewParameters parameters = distinctParameters();
-        EXPECT_EQ(c.error, readParameters(c.text, parameters));
+        EXPECT_EQ(c.error, readParameters(c.text, parameters).error());
         expectSameParameters(distinctParameters(), parameters);
     }
 }

@@ -182,17 +182,17 @@ TEST(WritePicture, ChoosesTheFormatByExtension) {
     test::TempFolder folder;
 
     const fs::path bmp = folder.path() / "a.BMP";
-    ASSERT_FALSE(writePicture(bmp.string(), frame));
+    ASSERT_TRUE(writePicture(bmp.string(), frame).ok());
     EXPECT_EQ(fileBytes(bmp), bitmapFileBytes(frame.header, frame.pixelBlock()).value());
 
     const fs::path png = folder.path() / "a.png";
-    ASSERT_FALSE(writePicture(png.string(), frame));
+    ASSERT_TRUE(writePicture(png.string(), frame).ok());
     EXPECT_EQ(fileBytes(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     const fs::path other = folder.path() / "a.bmp.jpg";
-    const auto error = writePicture(other.string(), frame);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(other.string()), std::string::npos);
+    const Status written = writePicture(other.string(), frame);
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find(other.string()), std::string::npos);
     EXPECT_FALSE(fs::exists(other));
 }
 

@@ -19,9 +19,9 @@ namespace velmora::test {
 
 std::unique_ptr<HeadlessGlContext> makeContext(int width, int height) {
     (void)kSoftwareRendererPinned;
-    HeadlessContextResult result = HeadlessGlContext::create(width, height);
-    EXPECT_TRUE(result.context) << result.error;
-    return std::move(result.context);
+    auto result = HeadlessGlContext::create(width, height);
+    EXPECT_TRUE(result.ok()) << result.error();
+    return result ? std::move(*result) : nullptr;
 }
 
 void openSizedView(ViewState& view, GlContext& context, int width, int height) {
@@ -31,9 +31,9 @@ void openSizedView(ViewState& view, GlContext& context, int width, int height) {
 }
 
 FrameBitmap paintAndRead(ViewState& view, GlContext& context) {
-    PictureResult result = renderPicture(view, context);
-    EXPECT_TRUE(result.frame) << result.error;
-    return result.frame ? std::move(*result.frame) : FrameBitmap{};
+    Expected<FrameBitmap> result = renderPicture(view, context);
+    EXPECT_TRUE(result.ok()) << result.error();
+    return result ? std::move(*result) : FrameBitmap{};
 }
 
 FrameBitmap readBack(GlContext& context) {

@@ -16,42 +16,42 @@ ParsedCommandLine parse(std::vector<std::string_view> arguments) {
 
 TEST(CommandLine, NoArgumentsKeepsTheDefaults) {
     const ParsedCommandLine parsed = parse({});
-    ASSERT_FALSE(parsed.usageError);
-    EXPECT_EQ(parsed.options.meshSize, 80);
-    EXPECT_EQ(parsed.options.imageWidth, 320);
-    EXPECT_EQ(parsed.options.imageHeight, 240);
-    EXPECT_EQ(parsed.options.mode, PictureMode::asLoaded);
-    EXPECT_FALSE(parsed.options.parameterFile || parsed.options.cloudFile ||
-                 parsed.options.surfaceFile || parsed.options.writeParamsFile);
-    EXPECT_FALSE(parsed.options.quiet || parsed.options.showHelp || parsed.options.showVersion);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->meshSize, 80);
+    EXPECT_EQ(parsed->imageWidth, 320);
+    EXPECT_EQ(parsed->imageHeight, 240);
+    EXPECT_EQ(parsed->mode, PictureMode::asLoaded);
+    EXPECT_FALSE(parsed->parameterFile || parsed->cloudFile || parsed->surfaceFile ||
+                 parsed->writeParamsFile);
+    EXPECT_FALSE(parsed->quiet || parsed->showHelp || parsed->showVersion);
 }
 
 TEST(CommandLine, ValuesFollowTheOptionOrAnEqualsSign) {
     const ParsedCommandLine parsed =
         parse({"--mesh=12", "--size", "64x48", "--mode=surface", "-q", "--cloud", "-c.ply",
                "in.vlm", "--surface=s.ply", "--write-params", "p.vlm"});
-    ASSERT_FALSE(parsed.usageError) << *parsed.usageError;
-    EXPECT_EQ(parsed.options.meshSize, 12);
-    EXPECT_EQ(parsed.options.imageWidth, 64);
-    EXPECT_EQ(parsed.options.imageHeight, 48);
-    EXPECT_EQ(parsed.options.mode, PictureMode::surface);
-    EXPECT_TRUE(parsed.options.quiet);
-    EXPECT_EQ(parsed.options.cloudFile, "-c.ply");
-    EXPECT_EQ(parsed.options.parameterFile, "in.vlm");
-    EXPECT_EQ(parsed.options.surfaceFile, "s.ply");
-    EXPECT_EQ(parsed.options.writeParamsFile, "p.vlm");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed->meshSize, 12);
+    EXPECT_EQ(parsed->imageWidth, 64);
+    EXPECT_EQ(parsed->imageHeight, 48);
+    EXPECT_EQ(parsed->mode, PictureMode::surface);
+    EXPECT_TRUE(parsed->quiet);
+    EXPECT_EQ(parsed->cloudFile, "-c.ply");
+    EXPECT_EQ(parsed->parameterFile, "in.vlm");
+    EXPECT_EQ(parsed->surfaceFile, "s.ply");
+    EXPECT_EQ(parsed->writeParamsFile, "p.vlm");
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {
     const ParsedCommandLine parsed = parse({"--", "--odd-name.vlm"});
-    ASSERT_FALSE(parsed.usageError);
-    EXPECT_EQ(parsed.options.parameterFile, "--odd-name.vlm");
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->parameterFile, "--odd-name.vlm");
 }
 
 TEST(CommandLine, TheFirstErrorIsReported) {
     const ParsedCommandLine parsed = parse({"--mesh", "x", "--bogus"});
-    ASSERT_TRUE(parsed.usageError);
-    EXPECT_EQ(*parsed.usageError, "mesh size 'x' is not a whole number");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error(), "mesh size 'x' is not a whole number");
 }
 
 TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {

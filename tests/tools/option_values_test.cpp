@@ -22,9 +22,9 @@ class MeshSizeText : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(MeshSizeText, IsReadStrictly) {
     const auto value = readMeshSize(GetParam().text);
-    ASSERT_EQ(std::holds_alternative<int>(value), GetParam().accepted) << GetParam().text;
+    ASSERT_EQ(value.ok(), GetParam().accepted) << GetParam().text;
     if (!GetParam().accepted) return;
-    EXPECT_EQ(std::get<int>(value), GetParam().meshSize);
+    EXPECT_EQ(*value, GetParam().meshSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,10 +56,10 @@ class PictureSizeText : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PictureSizeText, IsReadStrictly) {
     const auto value = readPictureSize(GetParam().text);
-    ASSERT_EQ(std::holds_alternative<PictureSize>(value), GetParam().accepted) << GetParam().text;
+    ASSERT_EQ(value.ok(), GetParam().accepted) << GetParam().text;
     if (!GetParam().accepted) return;
-    EXPECT_EQ(std::get<PictureSize>(value).width, GetParam().width);
-    EXPECT_EQ(std::get<PictureSize>(value).height, GetParam().height);
+    EXPECT_EQ(value->width, GetParam().width);
+    EXPECT_EQ(value->height, GetParam().height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PictureSizeText,
@@ -78,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, PictureSizeText,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureModeText, OnlyTheTwoModeNames) {
-    EXPECT_EQ(std::get<PictureMode>(readPictureMode("cloud")), PictureMode::cloud);
-    EXPECT_EQ(std::get<PictureMode>(readPictureMode("surface")), PictureMode::surface);
+    EXPECT_EQ(*readPictureMode("cloud"), PictureMode::cloud);
+    EXPECT_EQ(*readPictureMode("surface"), PictureMode::surface);
     for (const char* text : {"", "Cloud", "surface ", "points"})
-        EXPECT_TRUE(std::holds_alternative<std::string>(readPictureMode(text))) << text;
+        EXPECT_FALSE(readPictureMode(text).ok()) << text;
 }
 
 }  // namespace
