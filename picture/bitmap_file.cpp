@@ -84,6 +84,10 @@ std::optional<std::uint64_t> bitmapPixelLength(const BitmapInfoHeader& h) {
     return length;
 }
 
+namespace {
+
+// The file header and information header alone, under the conditions of
+// bitmapFileBytes.
 std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
                                              std::span<const std::uint8_t> pixels) {
     const std::uint64_t infoLength = bitmapInfoLength(header);
@@ -102,8 +106,6 @@ std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
     putInfoHeader(bytes, header);
     return bytes;
 }
-
-namespace {
 
 // The pixel bytes the file holds; only for a header bitmapHeaderBytes took.
 std::span<const std::uint8_t> bitmapPixelPart(const BitmapInfoHeader& header,
@@ -135,11 +137,6 @@ Status storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
     file.write(std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
     if (const auto error = file.commit()) return fail(error->message());
     return {};
-}
-
-int writeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
-                    std::span<const std::uint8_t> pixels) {
-    return storeBitmapFile(path, header, pixels).ok() ? 0 : -1;
 }
 
 }  // namespace velmora

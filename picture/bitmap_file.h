@@ -66,17 +66,9 @@ std::optional<std::uint64_t> bitmapPixelLength(const BitmapInfoHeader& header);
 std::optional<std::string> bitmapFileBytes(const BitmapInfoHeader& header,
                                            std::span<const std::uint8_t> pixels);
 
-// The file header and information header alone, under the same conditions.
-std::optional<std::string> bitmapHeaderBytes(const BitmapInfoHeader& header,
-                                             std::span<const std::uint8_t> pixels);
-
 // Writes the file as common/output_file.h describes: a failed write leaves
 // no partial file and an older file as it was. Fails with the reason, naming the file.
 Status storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
                        std::span<const std::uint8_t> pixels);
-
-// The same with the viewer's result: 0 on success, -1 on failure.
-int writeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
-                    std::span<const std::uint8_t> pixels);
 
 }  // namespace velmora
