@@ -31,10 +31,20 @@ using VertexList = std::vector<Point3f>;
 // One height-map array of floats, entry of node (i, j) at i * nsq + j.
 using MeshArray = std::unique_ptr<float[]>;
 
+// The picture's side in pixels: what the size dialog and the batch tool
+// accept.
+inline constexpr int kMinPictureSide = 1;
+inline constexpr int kMaxPictureSide = 8000;
+
+// A new view's mesh and picture size.
+inline constexpr int kDefaultMeshSize = 80;
+inline constexpr int kDefaultImageWidth = 320;
+inline constexpr int kDefaultImageHeight = 240;
+
 // Group 1: what the user sets. Kept as a base of its own so that a whole
 // parameter set can be copied from one view to another in one assignment.
 struct ViewParameters {
-    int meshSize = 80;
+    int meshSize = kDefaultMeshSize;
     int maxIterations = 15;
     double cr = -0.83;
     double ci = 0.1;
@@ -43,8 +53,8 @@ struct ViewParameters {
     int juliaMode = 0;
     int formula = 1;
     double magnification = 1.2;
-    int imageWidth = 320;
-    int imageHeight = 240;
+    int imageWidth = kDefaultImageWidth;
+    int imageHeight = kDefaultImageHeight;
     float clipping = 2.2f;
     int quaternionMode = 0;
     int surfacePlotMode = 1;

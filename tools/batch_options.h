@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "fractal/view_state.h"
+
 namespace velmora {
 
 enum class PictureMode {
@@ -13,9 +15,9 @@ enum class PictureMode {
 };
 
 struct BatchOptions {
-    int meshSize = 80;
-    int imageWidth = 320;
-    int imageHeight = 240;
+    int meshSize = kDefaultMeshSize;
+    int imageWidth = kDefaultImageWidth;
+    int imageHeight = kDefaultImageHeight;
     PictureMode mode = PictureMode::asLoaded;
     std::optional<std::string> parameterFile;
     std::optional<std::string> outputFile;  // .bmp or .png

@@ -82,9 +82,16 @@ Status setVersion(BatchOptions& options, std::string_view) {
     return {};
 }
 
-constexpr OptionRow kOptions[] = {
-    {'\0', "mesh", "N", "mesh size (default 80)", setMesh},
-    {'\0', "size", "WxH", "picture size in pixels, 1 to 8000 each (default 320x240)", setSize},
+// The help of the options whose numbers are the view's own.
+const std::string kMeshHelp = "mesh size (default " + std::to_string(kDefaultMeshSize) + ")";
+const std::string kSizeHelp = "picture size in pixels, " + std::to_string(kMinPictureSide) +
+                              " to " + std::to_string(kMaxPictureSide) + " each (default " +
+                              std::to_string(kDefaultImageWidth) + "x" +
+                              std::to_string(kDefaultImageHeight) + ")";
+
+const OptionRow kOptions[] = {
+    {'\0', "mesh", "N", kMeshHelp, setMesh},
+    {'\0', "size", "WxH", kSizeHelp, setSize},
     {'\0', "mode", "cloud|surface", "the picture to compute (default: the parameters' mode)",
      setMode},
     {'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation", setCloudFile},

@@ -6,13 +6,10 @@
 #include <string_view>
 
 #include "common/expected.h"
+#include "fractal/view_state.h"
 #include "tools/batch_options.h"
 
 namespace velmora {
-
-// The picture sizes the viewer's size dialog accepts.
-inline constexpr int kMinPictureSide = 1;
-inline constexpr int kMaxPictureSide = 8000;
 
 // Decimal digits only, 0 or more, small enough for the surface arrays to fit
 // this machine's memory.
@@ -23,7 +20,8 @@ struct PictureSize {
     int height = 0;
 };
 
-// WIDTHxHEIGHT, both decimal digits only, each 1 to 8000.
+// WIDTHxHEIGHT, both decimal digits only, each kMinPictureSide to
+// kMaxPictureSide (the sizes the viewer's size dialog accepts).
 Expected<PictureSize> readPictureSize(std::string_view text);
 
 // A boundary mesh's lattice size: a whole number from 2 that this computer

@@ -4,6 +4,7 @@
 
 #include "common/c_locale_text.h"
 #include "fractal/geometry_memory.h"
+#include "fractal/view_state.h"
 
 namespace velmora {
 
@@ -38,7 +39,7 @@ constexpr fw::DialogControl kControls[] = {
 
 constexpr fw::DialogTemplate kTemplate{"Coordinates", {222, 133}, kControls};
 
-constexpr IntRange kImageSide{1, 8000};
+constexpr IntRange kImageSide{kMinPictureSide, kMaxPictureSide};
 
 }  // namespace
 
