@@ -3,6 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
+
+#include "fractal/formulas.h"
 
 namespace velmora {
 
@@ -105,7 +108,7 @@ std::optional<KernelKind> kernelFromName(std::string_view name) {
 }
 
 const ClassifyKernel* kernelFor(const IterationSetup& setup) {
-    if (setup.maxIterations <= 0 || setup.formula < 0 || setup.formula > 3) return nullptr;
+    if (setup.maxIterations <= 0 || !formulaOf(setup.formula)) return nullptr;
     return builtKernel(activeKernel());
 }
 

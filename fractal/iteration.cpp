@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fractal/formulas.h"
+
 namespace velmora {
 
 namespace {
@@ -77,7 +79,7 @@ SampleIteration iterateSample(const IterationSetup& setup, double x, double y, d
     if (setup.formula == 0) {
         const double normSquared = x * x + y * y + z * z + setup.ck * setup.ck;
         result.iterations = normSquared >= result.cAbsSum ? 0 : setup.maxIterations;
-    } else if (setup.formula >= 1 && setup.formula <= 3) {
+    } else if (iteratesMap(setup.formula)) {
         result.iterations =
             setup.withTower
                 ? iterateFormula<true>(setup.formula, setup.maxIterations, result.z, result.prev, c,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fractal/classify_kernel.h"
+#include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
 #include "fractal/worker_pool.h"
@@ -40,10 +41,10 @@ void installMesh(ViewState& view, NewMesh& mesh) {
     view.nz = std::move(mesh.nz);
 }
 
+// The sphere and unknown numbers keep the power there was.
 void updatePower(ViewState& view) {
-    if (view.formula == 1) view.power = 2;
-    if (view.formula == 2) view.power = 3;
-    if (view.formula == 3) view.power = 4;
+    const Formula* formula = formulaOf(view.formula);
+    if (formula && formula->power) view.power = *formula->power;
 }
 
 // What the height of a node reads besides its iteration.
