@@ -10,9 +10,10 @@ namespace velmora {
 // the picture's.
 void computeSamplingWindow(ViewState& view);
 
-// The grid part of the grid setup: gridN = gridN2 = meshSize,
-// nsq = meshSize + 1, then the sampling window. (The drawing side adds the
-// point size.)
+// The grid setup: gridN = gridN2 = meshSize, nsq = meshSize + 1, then the
+// sampling window. The calculation's restart and generateSurface both lay
+// their grid with it; the drawing side adds the point size
+// (render/grid_setup.h).
 void setupGridFrame(ViewState& view);
 
 }  // namespace velmora

@@ -345,9 +345,7 @@ GeometryStatus generateSurface(ViewState& view) {
     NewMesh mesh;
     if (!reuse && !allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
 
-    view.gridN = view.meshSize;
-    view.gridN2 = view.meshSize;
-    view.nsq = std::max(view.gridN, view.gridN2) + 1;
+    setupGridFrame(view);
     if (reuse) {
         std::fill_n(view.vz.get(), count, 0.0f);
         std::fill_n(view.vshade.get(), count, 0.0f);
@@ -355,7 +353,6 @@ GeometryStatus generateSurface(ViewState& view) {
         installMesh(view, mesh);
     }
     view.meshNodeCount = count;
-    computeSamplingWindow(view);
     computeNodes(view);
     computeNormals(view);
     fillEdgeNormals(view);
