@@ -83,11 +83,9 @@ Status startPicture(ViewState& view, const BatchOptions& options) {
 Status runCalculation(ViewState& view, GlContext& context, ProgressBar& progress) {
     const int total = stepsForGrid(view.meshSize);
     int done = 0;
-    ScanOutcome outcome = ScanOutcome::idle;
-    while (view.isCalculating) {
-        outcome = calculationStep(view, context);
-        progress.show(++done, total);
-    }
+    const ScanOutcome outcome = finishCalculation(
+        view, context,
+        [&progress, &done, total](const ViewState&) { progress.show(++done, total); });
     progress.finish();
     if (outcome == ScanOutcome::outOfMemory)
         return fail("out of memory: the point cloud stopped growing at " +
