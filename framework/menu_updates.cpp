@@ -40,19 +40,8 @@ bool hasWindowCommands(const QMenu& menu) {
 
 }  // namespace
 
-void applyCommandStates(QMenu& menu, const std::function<CommandState(int id)>& stateOf) {
-    for (QAction* action : menu.actions()) {
-        const int id = actionCommand(action);
-        if (id == 0 || !action->isVisible()) continue;
-        const CommandState state = stateOf(id);
-        action->setEnabled(state.enabled());
-        action->setCheckable(state.checked());
-        action->setChecked(state.checked());
-    }
-}
-
 void updateRecentFileEntries(QMenu& menu, const RecentFileList& files, const PromptTable& prompts,
-                             const MenuSet::Trigger& trigger) {
+                             const CommandRegistry::Trigger& trigger) {
     QAction* placeholder = findCommand(menu, cmd::RecentFileFirst);
     if (!placeholder) return;
     removeGenerated(menu, kGeneratedRecent);

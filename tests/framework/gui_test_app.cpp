@@ -18,57 +18,52 @@ namespace velmora::fw::testing {
 
 namespace {
 
-constexpr MenuItem kNoDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"},
-    {cmd::FileOpen, "&Open...\tCtrl+O"},
-    kMenuSeparator,
-    {cmd::RecentFileFirst, "Recent File"},
-    kMenuSeparator,
+constexpr CommandRow kCommands[] = {
+    {cmd::FileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
+    {cmd::FileOpen, "&Open...", "Ctrl+O"},
+    {cmd::FileClose, "&Close"},
+    {cmd::FileSave, nullptr, "Ctrl+S"},
+    {cmd::FileSaveAs, "Save &As..."},
+    {cmd::RecentFileFirst, "Recent File", nullptr, "Open this document"},
     {cmd::AppExit, "E&xit"},
-};
-constexpr MenuItem kViewItems[] = {
+    {kCmdToggle, "Toggle", nullptr, "Toggle the thing\nToggle"},
+    {kCmdPlain, "Plain"},
     {cmd::ViewToolBar, "&Toolbar"},
     {cmd::ViewStatusBar, "&Status Bar"},
+    {cmd::WindowNew, "&New Window"},
+    {cmd::WindowCascade, "&Cascade"},
+    {cmd::WindowTile, "&Tile"},
+    {cmd::WindowArrange, "&Arrange Icons"},
+    {cmd::AppAbout, "&About..."},
 };
-constexpr MenuItem kHelpItems[] = {{cmd::AppAbout, "&About..."}};
+
+constexpr int kNoDocFile[] = {
+    cmd::FileNew, cmd::FileOpen, 0, cmd::RecentFileFirst, 0, cmd::AppExit,
+};
+constexpr int kViewItems[] = {cmd::ViewToolBar, cmd::ViewStatusBar};
+constexpr int kHelpItems[] = {cmd::AppAbout};
 constexpr MenuPopup kNoDocumentMenu[] = {
     {"&File", kNoDocFile},
     {"&View", kViewItems},
     {"&Help", kHelpItems},
 };
 
-constexpr MenuItem kDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"},
-    {cmd::FileClose, "&Close"},
-    {cmd::FileSaveAs, "Save &As..."},
-    kMenuSeparator,
-    {cmd::RecentFileFirst, "Recent File"},
-    kMenuSeparator,
-    {cmd::AppExit, "E&xit"},
+constexpr int kDocFile[] = {
+    cmd::FileNew, cmd::FileClose, cmd::FileSaveAs, 0, cmd::RecentFileFirst, 0, cmd::AppExit,
 };
-constexpr MenuItem kOptions[] = {{kCmdToggle, "Toggle"}, {kCmdPlain, "Plain"}};
-constexpr MenuItem kWindowItems[] = {
-    {cmd::WindowNew, "&New Window"},
-    {cmd::WindowCascade, "&Cascade"},
-    {cmd::WindowTile, "&Tile"},
-    {cmd::WindowArrange, "&Arrange Icons"},
+constexpr int kOptions[] = {kCmdToggle, kCmdPlain};
+constexpr int kWindowItems[] = {
+    cmd::WindowNew,
+    cmd::WindowCascade,
+    cmd::WindowTile,
+    cmd::WindowArrange,
 };
 constexpr MenuPopup kDocumentMenu[] = {
     {"&File", kDocFile},       {"Options", kOptions}, {"&View", kViewItems},
     {"&Window", kWindowItems}, {"&Help", kHelpItems},
 };
 
-constexpr ToolBarButton kToolBar[] = {{kCmdToggle}, {kCmdPlain}, {0}, {cmd::AppAbout}};
-constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+N", cmd::FileNew},
-    {"Ctrl+O", cmd::FileOpen},
-    {"Ctrl+S", cmd::FileSave},
-};
-constexpr CommandPrompt kPrompts[] = {
-    {cmd::FileNew, "Create a new document\nNew"},
-    {kCmdToggle, "Toggle the thing\nToggle"},
-    {cmd::RecentFileFirst, "Open this document"},
-};
+constexpr int kToolBar[] = {kCmdToggle, kCmdPlain, 0, cmd::AppAbout};
 
 constexpr char kTemplateText[] =
     "\nDoc\nDoc Document\nDoc Files (*.doc)\n.doc\nDocFileType\nDoc File Type";
@@ -78,9 +73,8 @@ FrameResources testResources() {
     r.appTitle = QString::fromLatin1(kAppTitle);
     r.noDocumentMenu = kNoDocumentMenu;
     r.documentMenu = kDocumentMenu;
+    r.commands = kCommands;
     r.toolBar = kToolBar;
-    r.accelerators = kAccelerators;
-    r.prompts = kPrompts;
     return r;
 }
 
