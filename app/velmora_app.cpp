@@ -32,7 +32,7 @@ bool activeViewCalculates(const CMainFrame& frame) {
 
 CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
     static const fw::CommandEntry<CVelmoraApp> kCommands[] = {
-        {fw::cmd::AppAbout, &CVelmoraApp::OnAppAbout},
+        {cmd::kAppAbout, &CVelmoraApp::OnAppAbout},
     };
     addCommands(this, kCommands);
 }

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmora {
+namespace velmora::fw {
 
 // ---- Opening a dialog: member to text -------------------------------------
 
@@ -145,4 +145,4 @@ struct ExchangeSave {
 ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
                           const std::function<std::string(int controlId)>& textOf);
 
-}  // namespace velmora
+}  // namespace velmora::fw

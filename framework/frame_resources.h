@@ -12,7 +12,7 @@
 namespace velmora::fw {
 
 // A popup of a menu: its title and its commands in order; 0 is a separator.
-// The texts come from the command rows. The number cmd::RecentFileFirst
+// The texts come from the command rows. The number cmd::kRecentFileFirst
 // stands for the recent-file list.
 struct MenuPopup {
     const char* title;

@@ -52,20 +52,20 @@ MainFrame::MainFrame(const FrameResources& resources)
     installChildWindowKeys(*this, *mdiArea_);
 
     static constexpr CommandEntry<MainFrame> kCommands[] = {
-        {cmd::WindowNew, &MainFrame::OnWindowNew},
-        {cmd::WindowCascade, &MainFrame::OnWindowCascade},
-        {cmd::WindowTile, &MainFrame::OnWindowTile},
-        {cmd::WindowArrange, &MainFrame::OnWindowArrange},
-        {cmd::ViewToolBar, &MainFrame::OnViewToolBar},
-        {cmd::ViewStatusBar, &MainFrame::OnViewStatusBar},
+        {cmd::kWindowNew, &MainFrame::OnWindowNew},
+        {cmd::kWindowCascade, &MainFrame::OnWindowCascade},
+        {cmd::kWindowTile, &MainFrame::OnWindowTile},
+        {cmd::kWindowArrange, &MainFrame::OnWindowArrange},
+        {cmd::kViewToolBar, &MainFrame::OnViewToolBar},
+        {cmd::kViewStatusBar, &MainFrame::OnViewStatusBar},
     };
     static constexpr UpdateEntry<MainFrame> kUpdates[] = {
-        {cmd::WindowNew, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowCascade, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowTile, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowArrange, &MainFrame::OnUpdateWindowCommand},
-        {cmd::ViewToolBar, &MainFrame::OnUpdateViewToolBar},
-        {cmd::ViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
+        {cmd::kWindowNew, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowCascade, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowTile, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowArrange, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kViewToolBar, &MainFrame::OnUpdateViewToolBar},
+        {cmd::kViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
     };
     addCommands(this, kCommands);
     addUpdateHandlers(this, kUpdates);

@@ -12,7 +12,6 @@ namespace velmora {
 namespace {
 
 using namespace cmd;
-using namespace fw::cmd;
 using fw::MenuPopup;
 
 constexpr int kSeparator = 0;
@@ -20,11 +19,11 @@ constexpr int kSeparator = 0;
 // id, menu text, keys, "status prompt\ntool tip", tool-bar picture.
 constexpr auto kCommands = std::to_array<fw::CommandRow>({
     // File
-    {FileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
-    {FileOpen, "&Open...", "Ctrl+O", "Open an existing document\nOpen"},
-    {FileClose, "&Close", nullptr, "Close the active document\nClose"},
-    {FileSave, nullptr, "Ctrl+S"},
-    {FileSaveAs, "Save Bitmap &As...", nullptr,
+    {kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
+    {kFileOpen, "&Open...", "Ctrl+O", "Open an existing document\nOpen"},
+    {kFileClose, "&Close", nullptr, "Close the active document\nClose"},
+    {kFileSave, nullptr, "Ctrl+S"},
+    {kFileSaveAs, "Save Bitmap &As...", nullptr,
      "Save the active document with a new name\nSave As"},
     {kSaveParameterFile, "Save Parameter File"},
     {kLoadParameterFile, "Load Parameter File"},
@@ -32,15 +31,15 @@ constexpr auto kCommands = std::to_array<fw::CommandRow>({
      "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
     {kExportSurfaceMesh, "Export Surface Mesh...", nullptr,
      "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
-    {RecentFileFirst, "Recent File", nullptr, "Open this document"},
-    {AppExit, "E&xit", nullptr, "Quit the application; prompts to save documents\nExit"},
+    {kRecentFileFirst, "Recent File", nullptr, "Open this document"},
+    {kAppExit, "E&xit", nullptr, "Quit the application; prompts to save documents\nExit"},
     // Keys without a handler of the program.
-    {EditUndo, nullptr, "Ctrl+Z; Alt+Backspace"},
-    {EditCut, nullptr, "Ctrl+X; Shift+Del"},
-    {EditCopy, nullptr, "Ctrl+C; Ctrl+Ins"},
-    {EditPaste, nullptr, "Ctrl+V; Shift+Ins"},
-    {NextPane, nullptr, "F6"},
-    {PrevPane, nullptr, "Shift+F6"},
+    {kEditUndo, nullptr, "Ctrl+Z; Alt+Backspace"},
+    {kEditCut, nullptr, "Ctrl+X; Shift+Del"},
+    {kEditCopy, nullptr, "Ctrl+C; Ctrl+Ins"},
+    {kEditPaste, nullptr, "Ctrl+V; Shift+Ins"},
+    {kNextPane, nullptr, "F6"},
+    {kPrevPane, nullptr, "Shift+F6"},
     // Options
     {kDrawSurfacePlot, "Draw 3D Surface Plot", nullptr, "Draw Height Map\nDraw Height Map",
      drawSurface},
@@ -94,34 +93,33 @@ constexpr auto kCommands = std::to_array<fw::CommandRow>({
     {kSize800x600, "800 by 600"},
     {kSize1024x768, "1024 by 768"},
     // View
-    {ViewToolBar, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar"},
-    {ViewStatusBar, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar"},
+    {kViewToolBar, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar"},
+    {kViewStatusBar, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar"},
     // Window
-    {WindowNew, "&New Window", nullptr, "Open another window for the active document\nNew Window"},
-    {WindowCascade, "&Cascade", nullptr, "Arrange windows so they overlap\nCascade Windows"},
-    {WindowTile, "&Tile", nullptr, "Arrange windows as non-overlapping tiles\nTile Windows"},
-    {WindowArrange, "&Arrange Icons", nullptr,
+    {kWindowNew, "&New Window", nullptr, "Open another window for the active document\nNew Window"},
+    {kWindowCascade, "&Cascade", nullptr, "Arrange windows so they overlap\nCascade Windows"},
+    {kWindowTile, "&Tile", nullptr, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    {kWindowArrange, "&Arrange Icons", nullptr,
      "Arrange icons at the bottom of the window\nArrange Icons"},
     {kSetWindowPosition, "Set Window Position"},
     // Help
-    {AppAbout, "&About Velmora...", nullptr,
+    {kAppAbout, "&About Velmora...", nullptr,
      "Display program information, version number and copyright\nAbout", drawAbout},
     {kParameterStatus, "Parameter Status"},
 });
 
 constexpr int kFileWithoutDocument[] = {
-    FileNew, FileOpen, kSeparator, RecentFileFirst, kSeparator, AppExit,
+    kFileNew, kFileOpen, kSeparator, kRecentFileFirst, kSeparator, kAppExit,
 };
 
-constexpr int kViewItems[] = {ViewToolBar, ViewStatusBar};
+constexpr int kViewItems[] = {kViewToolBar, kViewStatusBar};
 
-constexpr int kHelpWithoutDocument[] = {AppAbout};
+constexpr int kHelpWithoutDocument[] = {kAppAbout};
 
 constexpr int kFileWithDocument[] = {
-    FileNew,           FileClose,          FileSaveAs,
-    kSeparator,        kSaveParameterFile, kLoadParameterFile,
-    kExportPointCloud, kExportSurfaceMesh, kSeparator,
-    RecentFileFirst,   kSeparator,         AppExit,
+    kFileNew,           kFileClose,         kFileSaveAs,       kSeparator,
+    kSaveParameterFile, kLoadParameterFile, kExportPointCloud, kExportSurfaceMesh,
+    kSeparator,         kRecentFileFirst,   kSeparator,        kAppExit,
 };
 
 constexpr int kOptions[] = {
@@ -162,10 +160,10 @@ constexpr int kXySize[] = {
 };
 
 constexpr int kWindow[] = {
-    WindowNew, WindowCascade, WindowTile, WindowArrange, kSeparator, kSetWindowPosition,
+    kWindowNew, kWindowCascade, kWindowTile, kWindowArrange, kSeparator, kSetWindowPosition,
 };
 
-constexpr int kHelpWithDocument[] = {AppAbout, kParameterStatus};
+constexpr int kHelpWithDocument[] = {kAppAbout, kParameterStatus};
 
 constexpr auto kMenu128 = std::to_array<MenuPopup>({
     {"&File", kFileWithoutDocument},
@@ -201,7 +199,7 @@ constexpr int kToolBar[] = {
     kPlusMagnification,
     kMinusMagnification,
     kSeparator,
-    AppAbout,
+    kAppAbout,
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ constexpr fw::DialogControl kControls[] = {
 
 constexpr fw::DialogTemplate kTemplate{"Coordinates", {222, 133}, kControls};
 
-constexpr IntRange kImageSide{1, 8000};
+constexpr fw::IntRange kImageSide{1, 8000};
 
 }  // namespace
 
@@ -57,7 +57,7 @@ int largestUsableMeshSize() {
 
 // Mesh sizes of 0 and below give an empty picture; a size whose surface
 // cannot be held in memory is refused.
-std::optional<std::string> checkMeshSize(const ExchangeValue& value) {
+std::optional<std::string> checkMeshSize(const fw::ExchangeValue& value) {
     const int meshSize = std::get<int>(value);
     if (meshSizeFitsMemory(meshSize)) return std::nullopt;
     return "Please enter a mesh size of at most " + formatDecimal(largestUsableMeshSize()) + ".";
@@ -70,7 +70,7 @@ CCoordinatesDlg::CCoordinatesDlg(QWidget* parent) : fw::TemplateDialog(kTemplate
         {1004, &ck},
         {1001, &cr},
         {1005, &maxIterations},
-        {1000, &meshSize, CustomCheck{checkMeshSize}},
+        {1000, &meshSize, fw::CustomCheck{checkMeshSize}},
         {1007, &clipping},
         {1008, &magnification},
         {1010, &imageHeight, kImageSide},

@@ -60,8 +60,8 @@ constexpr fw::DialogControl kControls[] = {
 
 constexpr fw::DialogTemplate kTemplate{"light and color parameters", {192, 210}, kControls};
 
-constexpr IntRange kOffsetRange{0, 255};
-constexpr FloatRange kUnitRange{0, 1};
+constexpr fw::IntRange kOffsetRange{0, 255};
+constexpr fw::FloatRange kUnitRange{0, 1};
 
 }  // namespace
 

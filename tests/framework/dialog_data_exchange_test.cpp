@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmora {
+namespace velmora::fw {
 namespace {
 
 const std::string kNotAnInteger = "Please enter an integer.";
@@ -240,4 +240,4 @@ TEST(DialogDataExchange, TheStepOfAMemberReadsItsType) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::fw

@@ -19,29 +19,29 @@ namespace velmora::fw::testing {
 namespace {
 
 constexpr CommandRow kCommands[] = {
-    {cmd::FileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
-    {cmd::FileOpen, "&Open...", "Ctrl+O"},
-    {cmd::FileClose, "&Close"},
-    {cmd::FileSave, nullptr, "Ctrl+S"},
-    {cmd::FileSaveAs, "Save &As..."},
-    {cmd::RecentFileFirst, "Recent File", nullptr, "Open this document"},
-    {cmd::AppExit, "E&xit"},
+    {cmd::kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
+    {cmd::kFileOpen, "&Open...", "Ctrl+O"},
+    {cmd::kFileClose, "&Close"},
+    {cmd::kFileSave, nullptr, "Ctrl+S"},
+    {cmd::kFileSaveAs, "Save &As..."},
+    {cmd::kRecentFileFirst, "Recent File", nullptr, "Open this document"},
+    {cmd::kAppExit, "E&xit"},
     {kCmdToggle, "Toggle", nullptr, "Toggle the thing\nToggle"},
     {kCmdPlain, "Plain"},
-    {cmd::ViewToolBar, "&Toolbar"},
-    {cmd::ViewStatusBar, "&Status Bar"},
-    {cmd::WindowNew, "&New Window"},
-    {cmd::WindowCascade, "&Cascade"},
-    {cmd::WindowTile, "&Tile"},
-    {cmd::WindowArrange, "&Arrange Icons"},
-    {cmd::AppAbout, "&About..."},
+    {cmd::kViewToolBar, "&Toolbar"},
+    {cmd::kViewStatusBar, "&Status Bar"},
+    {cmd::kWindowNew, "&New Window"},
+    {cmd::kWindowCascade, "&Cascade"},
+    {cmd::kWindowTile, "&Tile"},
+    {cmd::kWindowArrange, "&Arrange Icons"},
+    {cmd::kAppAbout, "&About..."},
 };
 
 constexpr int kNoDocFile[] = {
-    cmd::FileNew, cmd::FileOpen, 0, cmd::RecentFileFirst, 0, cmd::AppExit,
+    cmd::kFileNew, cmd::kFileOpen, 0, cmd::kRecentFileFirst, 0, cmd::kAppExit,
 };
-constexpr int kViewItems[] = {cmd::ViewToolBar, cmd::ViewStatusBar};
-constexpr int kHelpItems[] = {cmd::AppAbout};
+constexpr int kViewItems[] = {cmd::kViewToolBar, cmd::kViewStatusBar};
+constexpr int kHelpItems[] = {cmd::kAppAbout};
 constexpr MenuPopup kNoDocumentMenu[] = {
     {"&File", kNoDocFile},
     {"&View", kViewItems},
@@ -49,21 +49,21 @@ constexpr MenuPopup kNoDocumentMenu[] = {
 };
 
 constexpr int kDocFile[] = {
-    cmd::FileNew, cmd::FileClose, cmd::FileSaveAs, 0, cmd::RecentFileFirst, 0, cmd::AppExit,
+    cmd::kFileNew, cmd::kFileClose, cmd::kFileSaveAs, 0, cmd::kRecentFileFirst, 0, cmd::kAppExit,
 };
 constexpr int kOptions[] = {kCmdToggle, kCmdPlain};
 constexpr int kWindowItems[] = {
-    cmd::WindowNew,
-    cmd::WindowCascade,
-    cmd::WindowTile,
-    cmd::WindowArrange,
+    cmd::kWindowNew,
+    cmd::kWindowCascade,
+    cmd::kWindowTile,
+    cmd::kWindowArrange,
 };
 constexpr MenuPopup kDocumentMenu[] = {
     {"&File", kDocFile},       {"Options", kOptions}, {"&View", kViewItems},
     {"&Window", kWindowItems}, {"&Help", kHelpItems},
 };
 
-constexpr int kToolBar[] = {kCmdToggle, kCmdPlain, 0, cmd::AppAbout};
+constexpr int kToolBar[] = {kCmdToggle, kCmdPlain, 0, cmd::kAppAbout};
 
 constexpr char kTemplateText[] =
     "\nDoc\nDoc Document\nDoc Files (*.doc)\n.doc\nDocFileType\nDoc File Type";
@@ -177,7 +177,7 @@ void TestDoc::onNotify() { UpdateAllViews(nullptr, kHint); }
 
 TestApp::TestApp(QStringList arguments)
     : Application(QString::fromLatin1(kAppTitle)), arguments_(std::move(arguments)) {
-    static constexpr CommandEntry<TestApp> kCommands[] = {{cmd::AppAbout, &TestApp::onAbout}};
+    static constexpr CommandEntry<TestApp> kCommands[] = {{cmd::kAppAbout, &TestApp::onAbout}};
     addCommands(this, kCommands);
 }
 

@@ -74,22 +74,22 @@ std::vector<SoakRun::Action> SoakRun::actions() {
         add(id, commandName(id), withWindow(3), [this, id] { return dialogCommand(id); });
     add(cmd::kParameterStatus, commandName(cmd::kParameterStatus), withWindow(1),
         [this] { return dialogCommand(cmd::kParameterStatus); });
-    add(fw::cmd::AppAbout, commandName(fw::cmd::AppAbout), always(1),
-        [this] { return dialogCommand(fw::cmd::AppAbout); });
+    add(cmd::kAppAbout, commandName(cmd::kAppAbout), always(1),
+        [this] { return dialogCommand(cmd::kAppAbout); });
     add(0, "arrow keys", withWindow(10), [this] { return arrowKeys(); });
     add(cmd::kSetWindowPosition, commandName(cmd::kSetWindowPosition), withWindow(2),
         [this] { return command(cmd::kSetWindowPosition); });
 
     // Windows.
     add(
-        fw::cmd::FileNew, commandName(fw::cmd::FileNew), [this] { return openingWeight(true); },
-        [this] { return newDocument(fw::cmd::FileNew); });
+        cmd::kFileNew, commandName(cmd::kFileNew), [this] { return openingWeight(true); },
+        [this] { return newDocument(cmd::kFileNew); });
     add(
-        fw::cmd::WindowNew, commandName(fw::cmd::WindowNew),
+        cmd::kWindowNew, commandName(cmd::kWindowNew),
         [this] { return windowCount() > 0 ? openingWeight(false) : 0; },
-        [this] { return newDocument(fw::cmd::WindowNew); });
+        [this] { return newDocument(cmd::kWindowNew); });
     add(
-        fw::cmd::FileClose, commandName(fw::cmd::FileClose), [this] { return closingWeight(); },
+        cmd::kFileClose, commandName(cmd::kFileClose), [this] { return closingWeight(); },
         [this] { return closeDocument(); });
     add(
         0, "close box", [this] { return closingWeight(); }, [this] { return closeOneWindow(); });
@@ -97,11 +97,11 @@ std::vector<SoakRun::Action> SoakRun::actions() {
         0, "activate window", [this] { return windowCount() > 1 ? 6 : 0; },
         [this] { return activateWindow(); });
     add(0, "minimize/maximize/restore", withWindow(2), [this] { return changeWindowState(); });
-    for (const int id : {fw::cmd::WindowCascade, fw::cmd::WindowTile})
+    for (const int id : {cmd::kWindowCascade, cmd::kWindowTile})
         add(id, commandName(id), withWindow(2), [this, id] { return arrangeWindows(id); });
-    add(fw::cmd::WindowArrange, commandName(fw::cmd::WindowArrange), withWindow(1),
-        [this] { return command(fw::cmd::WindowArrange); });
-    for (const int id : {fw::cmd::ViewToolBar, fw::cmd::ViewStatusBar})
+    add(cmd::kWindowArrange, commandName(cmd::kWindowArrange), withWindow(1),
+        [this] { return command(cmd::kWindowArrange); });
+    for (const int id : {cmd::kViewToolBar, cmd::kViewStatusBar})
         add(id, commandName(id), always(1), [this, id] { return command(id); });
 
     // Files.
@@ -111,13 +111,13 @@ std::vector<SoakRun::Action> SoakRun::actions() {
         cmd::kLoadParameterFile, commandName(cmd::kLoadParameterFile),
         [this] { return windowCount() > 0 && !parameterFiles_.empty() ? 1 : 0; },
         [this] { return loadParameterFile(); });
-    add(fw::cmd::FileSaveAs, commandName(fw::cmd::FileSaveAs), withWindow(1),
+    add(cmd::kFileSaveAs, commandName(cmd::kFileSaveAs), withWindow(1),
         [this] { return saveBitmap(); });
     add(
-        fw::cmd::FileOpen, commandName(fw::cmd::FileOpen),
+        cmd::kFileOpen, commandName(cmd::kFileOpen),
         [this] { return windowCount() < kMaxWindows ? 1 : 0; }, [this] { return openFile(false); });
     add(
-        fw::cmd::RecentFileFirst, commandName(fw::cmd::RecentFileFirst),
+        cmd::kRecentFileFirst, commandName(cmd::kRecentFileFirst),
         [this] { return windowCount() < kMaxWindows && !app_->recentFiles().isEmpty() ? 1 : 0; },
         [this] { return openFile(true); });
     return all;
@@ -230,7 +230,7 @@ Violation SoakRun::closeDocument() {
     closedWhileCalculating_ += calculating;
     note("Close (57602): document with " + std::to_string(ofDocument) + " of " +
          std::to_string(before) + " windows, " + std::to_string(calculating) + " calculating");
-    if (!frame().sendCommand(fw::cmd::FileClose)) return "not handled";
+    if (!frame().sendCommand(cmd::kFileClose)) return "not handled";
     if (windowCount() != before - ofDocument)
         return "now " + std::to_string(windowCount()) + " windows, expected " +
                std::to_string(before - ofDocument);
@@ -317,7 +317,7 @@ Violation SoakRun::loadParameterFile() {
 Violation SoakRun::saveBitmap() {
     const QString path = files_.filePath(QStringLiteral("picture%1.bmp").arg(++fileNumber_));
     note("Save Bitmap As (57604) to " + text(path));
-    if (Violation violation = withSaveAnswer(fw::cmd::FileSaveAs, path)) return violation;
+    if (Violation violation = withSaveAnswer(cmd::kFileSaveAs, path)) return violation;
     bitmapFiles_.push_back(path);
     return std::nullopt;
 }
@@ -328,13 +328,13 @@ Violation SoakRun::openFile(bool recent) {
     const int before = windowCount();
     if (recent) {
         note("Recent File 1 (57616): " + text(app_->recentFiles().entries().front()));
-        frame().sendCommand(fw::cmd::RecentFileFirst);
+        frame().sendCommand(cmd::kRecentFileFirst);
     } else {
         std::optional<QString> path;
         if (!bitmapFiles_.empty() && random_.chance(80))
             path = bitmapFiles_[random_.below(bitmapFiles_.size())];
         note("Open (57601): " + (path ? text(*path) : std::string("Cancel")));
-        if (Violation violation = withOpenAnswer(fw::cmd::FileOpen, path)) return violation;
+        if (Violation violation = withOpenAnswer(cmd::kFileOpen, path)) return violation;
     }
     if (windowCount() > before + 1) return "more than one window opened";
     if (windowCount() == before + 1) {

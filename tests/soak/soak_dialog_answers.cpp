@@ -103,7 +103,7 @@ Violation SoakRun::dialogCommand(int id) {
     if (id == cmd::kSurfaceParameters) answer = surfaceAnswer();
 
     std::string what = std::string(commandName(id)) + " (" + std::to_string(id) + ")";
-    if (opens && id != fw::cmd::AppAbout && id != cmd::kParameterStatus) {
+    if (opens && id != cmd::kAppAbout && id != cmd::kParameterStatus) {
         what += answer.expectRefusal
                     ? ": a bad value, " +
                           std::string(answer.corrections.empty() ? "then Cancel" : "corrected, OK")
