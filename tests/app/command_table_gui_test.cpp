@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -226,6 +227,36 @@ TEST_F(CommandTableTest, ToolBarHasItsButtonsInOrderWithTheirToolTips) {
         EXPECT_EQ(statusPart(item->prompt), button->statusTip());
         EXPECT_EQ(QSize(16, 15), frame->toolBar()->iconSize());
     }
+}
+
+TEST_F(CommandTableTest, EachButtonIsItsMenuItemSoBothShowOneState) {
+    for (QAction* button : frame->toolBar()->actions()) {
+        if (button->isSeparator()) continue;
+        const int id = fw::actionCommand(button);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(menuItem(id), button);
+    }
+}
+
+TEST_F(CommandTableTest, AcceleratorTableBindsItsKeysUnderEitherMenu) {
+    const std::pair<const char*, int> table[] = {
+        {"Ctrl+N", kFileNew},    {"Ctrl+O", kFileOpen},        {"Ctrl+S", kFileSave},
+        {"Ctrl+Z", kEditUndo},   {"Alt+Backspace", kEditUndo}, {"Ctrl+X", kEditCut},
+        {"Shift+Del", kEditCut}, {"Ctrl+C", kEditCopy},        {"Ctrl+Ins", kEditCopy},
+        {"Ctrl+V", kEditPaste},  {"Shift+Ins", kEditPaste},    {"F6", kNextPane},
+        {"Shift+F6", kPrevPane},
+    };
+    // The keys belong to the main window itself, not to a menu that may be
+    // out of the menu bar.
+    std::map<QKeySequence, int> bound;
+    for (QAction* action : frame->actions())
+        for (const QKeySequence& keys : action->shortcuts())
+            bound[keys] = fw::actionCommand(action);
+    for (const auto& [keys, id] : table) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(id, bound[QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText)]);
+    }
+    EXPECT_EQ(std::size(table), bound.size());
 }
 
 TEST_F(CommandTableTest, EveryFieldCommandIsAnItemAndEveryItemReachesAHandler) {
