@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/tool_bar_pictures.h"
 #include "framework/dialog_owner.h"
 #include "framework/dialog_units.h"
+#include "ui/tool_bar_pictures.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
 #include "app/main_frame.h"
 
 #include "app/calculation_progress.h"
-#include "app/tool_bar_pictures.h"
 #include "app/velmora_view.h"
 #include "framework/frame_status_bar.h"
 #include "ui/command_texts.h"
+#include "ui/tool_bar_pictures.h"
 
 namespace velmora {
 
@@ -16,11 +16,9 @@ fw::FrameResources frameResources() {
     resources.icon = applicationIcon();
     resources.noDocumentMenu = menuWithoutDocument();
     resources.documentMenu = menuWithDocument();
+    resources.commands = commandRows();
     resources.toolBar = toolBarButtons();
-    resources.toolBarStrip = toolBarStrip(toolBarButtons());
     resources.toolBarButtonSize = kToolBarButtonSize;
-    resources.accelerators = accelerators();
-    resources.prompts = commandPrompts();
     return resources;
 }
 

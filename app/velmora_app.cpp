@@ -5,7 +5,6 @@
 
 #include "app/about_dialog.h"
 #include "app/main_frame.h"
-#include "app/tool_bar_pictures.h"
 #include "app/velmora_doc.h"
 #include "app/velmora_view.h"
 #include "app/viewer_command_line.h"
@@ -13,6 +12,7 @@
 #include "framework/doc_template.h"
 #include "framework/standard_commands.h"
 #include "ui/command_ids.h"
+#include "ui/tool_bar_pictures.h"
 
 namespace velmora {
 
@@ -32,7 +32,7 @@ bool activeViewCalculates(const CMainFrame& frame) {
 
 CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
     static const fw::CommandEntry<CVelmoraApp> kCommands[] = {
-        {fw::cmd::AppAbout, &CVelmoraApp::OnAppAbout},
+        {cmd::kAppAbout, &CVelmoraApp::OnAppAbout},
     };
     addCommands(this, kCommands);
 }

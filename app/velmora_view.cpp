@@ -16,7 +16,6 @@
 #include "render/bitmap_export.h"
 #include "render/view_graphics.h"
 #include "ui/command_ids.h"
-#include "ui/dialog_commands.h"
 #include "ui/view_commands.h"
 
 namespace velmora {
@@ -59,6 +58,44 @@ void tellUser(const QString& text) {
     if (fw::Application* app = fw::Application::instance()) app->prompts().messageBox(text);
 }
 
+// ---- The commands that need the window: its context, document or files ----
+
+FollowUp writeFrameBitmap(CVelmoraView& view) {
+    ViewGlContext context(view);
+    const BitmapSaveResult result =
+        saveFrameBitmap(context, view.document()->bitmapPath.toStdString());
+    if (result == BitmapSaveResult::ok) return FollowUp::none;
+    const std::string_view message = bitmapSaveMessage(result);
+    tellUser(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    return FollowUp::none;
+}
+
+FollowUp saveParameterFile(CVelmoraView& view) {
+    saveParameterFileCommand(view);
+    return FollowUp::none;
+}
+
+FollowUp loadParameterFile(CVelmoraView& view) {
+    return loadParameterFileCommand(view) ? FollowUp::restart : FollowUp::none;
+}
+
+FollowUp exportPointCloud(CVelmoraView& view) {
+    exportPointCloudCommand(view);
+    return FollowUp::none;
+}
+
+FollowUp exportSurfaceMesh(CVelmoraView& view) {
+    exportSurfaceMeshCommand(view);
+    return FollowUp::none;
+}
+
+// The rest of the view's commands are in ui/view_commands.cpp.
+constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
+    {cmd::kSaveFrameBitmap, writeFrameBitmap},    {cmd::kSaveParameterFile, saveParameterFile},
+    {cmd::kLoadParameterFile, loadParameterFile}, {cmd::kExportPointCloud, exportPointCloud},
+    {cmd::kExportSurfaceMesh, exportSurfaceMesh},
+};
+
 }  // namespace
 
 CVelmoraView::CVelmoraView() { registerCommands(); }
@@ -68,39 +105,30 @@ CVelmoraView::~CVelmoraView() = default;
 CVelmoraDoc* CVelmoraView::document() const { return static_cast<CVelmoraDoc*>(GetDocument()); }
 
 void CVelmoraView::registerCommands() {
-    for (const ViewCommand& command : viewCommands()) {
-        addCommand(command.id, [this, &command] { runViewCommand(command); });
-        if (command.update == UpdateKind::check)
-            addUpdateHandler(command.id, [this, &command](fw::CommandState& state) {
-                state.SetCheck(command.state(*this) ? 1 : 0);
-            });
-        if (command.update == UpdateKind::enable)
-            addUpdateHandler(command.id, [this, &command](fw::CommandState& state) {
-                state.Enable(command.state(*this));
-            });
-    }
-    static const fw::CommandEntry<CVelmoraView> kCommands[] = {
-        {cmd::kJulia, &CVelmoraView::OnJulia},
-        {cmd::kParametersDialog, &CVelmoraView::OnParametersDialog},
-        {cmd::kColorsDialog, &CVelmoraView::OnColorsDialog},
-        {cmd::kSurfaceParameters, &CVelmoraView::OnSurfaceParameters},
-        {cmd::kParameterStatus, &CVelmoraView::OnParameterStatus},
-        {cmd::kSetWindowPosition, &CVelmoraView::OnSetWindowPosition},
-        {cmd::kSaveFrameBitmap, &CVelmoraView::OnSaveFrameBitmap},
-        {cmd::kSaveParameterFile, &CVelmoraView::OnSaveParameterFile},
-        {cmd::kLoadParameterFile, &CVelmoraView::OnLoadParameterFile},
-        {cmd::kExportPointCloud, &CVelmoraView::OnExportPointCloud},
-        {cmd::kExportSurfaceMesh, &CVelmoraView::OnExportSurfaceMesh},
-    };
-    addCommands(this, kCommands);
-    addUpdateHandler(cmd::kJulia,
-                     [this](fw::CommandState& state) { state.SetCheck(juliaMode ? 1 : 0); });
+    addCommandRows(viewCommands());
+    addCommandRows<CVelmoraView>(kWindowCommands);
 }
 
-void CVelmoraView::runViewCommand(const ViewCommand& command) {
-    command.apply(*this);
-    if (command.id == cmd::kDrawQuaternion) calculationClock_.start();
-    switch (command.followUp) {
+template <class Target>
+void CVelmoraView::addCommandRows(std::span<const ViewCommandRow<Target>> rows) {
+    for (const ViewCommandRow<Target>& row : rows) {
+        addCommand(row.id, [this, &row] {
+            const FollowUp what = row.run(*this);
+            if (row.id == cmd::kDrawQuaternion) calculationClock_.start();
+            followUp(what);
+        });
+        if (row.update == UpdateKind::check)
+            addUpdateHandler(row.id, [this, &row](fw::CommandState& state) {
+                state.SetCheck(row.state(*this) ? 1 : 0);
+            });
+        if (row.update == UpdateKind::enable)
+            addUpdateHandler(
+                row.id, [this, &row](fw::CommandState& state) { state.Enable(row.state(*this)); });
+    }
+}
+
+void CVelmoraView::followUp(FollowUp what) {
+    switch (what) {
         case FollowUp::none:
             break;
         case FollowUp::repaint:
@@ -108,6 +136,9 @@ void CVelmoraView::runViewCommand(const ViewCommand& command) {
             break;
         case FollowUp::restart:
             restart();
+            break;
+        case FollowUp::frameFit:
+            fitFrameToPicture();
             break;
         case FollowUp::frameFitRestart:
             fitFrameToPicture();
@@ -228,56 +259,6 @@ void CVelmoraView::OnMouseDrag(fw::MouseDragPhase phase, QPoint pos, Qt::MouseBu
         dragFrom_.ry() -= kDragPixelsPerStep;
         rotate(ArrowKey::Up);
     }
-}
-
-// ---- Commands of their own ----
-
-void CVelmoraView::OnJulia() {
-    if (juliaMode) {
-        juliaMode = 0;
-        restart();
-        return;
-    }
-    juliaMode = 1;
-    // The Coordinates dialog follows; OK there restarts the picture, Cancel
-    // leaves Julia mode on without a restart.
-    OnParametersDialog();
-}
-
-void CVelmoraView::OnSetWindowPosition() { fitFrameToPicture(); }
-
-void CVelmoraView::OnParametersDialog() {
-    if (!runCoordinatesDialog(*this)) return;
-    fitFrameToPicture();
-    restart();
-}
-
-void CVelmoraView::OnColorsDialog() {
-    if (runLightColorDialog(*this)) Invalidate();
-}
-
-void CVelmoraView::OnSurfaceParameters() {
-    if (runSurfaceParamsDialog(*this)) restart();
-}
-
-void CVelmoraView::OnParameterStatus() { runStatusDialog(*this); }
-
-void CVelmoraView::OnSaveFrameBitmap() {
-    ViewGlContext context(*this);
-    const BitmapSaveResult result = saveFrameBitmap(context, document()->bitmapPath.toStdString());
-    if (result == BitmapSaveResult::ok) return;
-    const std::string_view message = bitmapSaveMessage(result);
-    tellUser(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
-}
-
-void CVelmoraView::OnSaveParameterFile() { saveParameterFileCommand(*this); }
-
-void CVelmoraView::OnExportPointCloud() { exportPointCloudCommand(*this); }
-
-void CVelmoraView::OnExportSurfaceMesh() { exportSurfaceMeshCommand(*this); }
-
-void CVelmoraView::OnLoadParameterFile() {
-    if (loadParameterFileCommand(*this)) restart();
 }
 
 void CVelmoraView::loadParameterFileFrom(const QString& path) {

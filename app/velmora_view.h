@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
+#include <span>
 
 #include "fractal/calculation.h"
 #include "fractal/view_state.h"
@@ -16,7 +17,9 @@
 namespace velmora {
 
 class CVelmoraDoc;
-struct ViewCommand;
+enum class FollowUp;
+template <class View>
+struct ViewCommandRow;
 
 class CVelmoraView : public fw::View, public ViewState {
 public:
@@ -53,23 +56,13 @@ protected:
 
 private:
     void registerCommands();
-    void runViewCommand(const ViewCommand& command);
+    template <class Target>
+    void addCommandRows(std::span<const ViewCommandRow<Target>> rows);
+    void followUp(FollowUp what);
     void calculationStepAndProgress();
     void showProgress(int remaining);
     void reportGeometry(GeometryStatus status);
     void rotate(ArrowKey key);
-
-    void OnJulia();
-    void OnParametersDialog();
-    void OnColorsDialog();
-    void OnSurfaceParameters();
-    void OnParameterStatus();
-    void OnSetWindowPosition();
-    void OnSaveFrameBitmap();
-    void OnSaveParameterFile();
-    void OnLoadParameterFile();
-    void OnExportPointCloud();
-    void OnExportSurfaceMesh();
 
     QElapsedTimer calculationClock_;
     QPoint dragFrom_;

@@ -28,15 +28,15 @@ Application::Application(const QString& appName) : appName_(appName) {
     idleHook_ = std::make_unique<IdleHook>([this](long count) { return OnIdle(count); });
 
     static constexpr CommandEntry<Application> kCommands[] = {
-        {cmd::FileNew, &Application::OnFileNew},
-        {cmd::FileOpen, &Application::OnFileOpen},
-        {cmd::AppExit, &Application::OnAppExit},
+        {cmd::kFileNew, &Application::OnFileNew},
+        {cmd::kFileOpen, &Application::OnFileOpen},
+        {cmd::kAppExit, &Application::OnAppExit},
     };
     static constexpr CommandRangeEntry<Application> kRanges[] = {
-        {cmd::RecentFileFirst, cmd::RecentFileLast, &Application::OnFileMruFile},
+        {cmd::kRecentFileFirst, cmd::kRecentFileLast, &Application::OnFileMruFile},
     };
     static constexpr UpdateEntry<Application> kUpdates[] = {
-        {cmd::RecentFileFirst, &Application::OnUpdateRecentFileMenu},
+        {cmd::kRecentFileFirst, &Application::OnUpdateRecentFileMenu},
     };
     addCommands(this, kCommands);
     addCommandRanges(this, kRanges);
@@ -140,7 +140,7 @@ void Application::OnFileOpen() {
 }
 
 void Application::OnFileMruFile(int id) {
-    const int index = id - cmd::RecentFileFirst;
+    const int index = id - cmd::kRecentFileFirst;
     if (index < 0 || index >= recentFiles_.size()) return;
     const QString path = recentFiles_.entries()[index];
     if (!OpenDocumentFile(path)) {

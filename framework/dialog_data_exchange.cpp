@@ -11,7 +11,7 @@
 
 #include "common/c_locale_text.h"
 
-namespace velmora {
+namespace velmora::fw {
 
 namespace {
 
@@ -198,4 +198,4 @@ ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
     return save;
 }
 
-}  // namespace velmora
+}  // namespace velmora::fw

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmora {
+namespace velmora::fw {
 
 // ---- Opening a dialog: member to text -------------------------------------
 
@@ -95,6 +95,27 @@ struct ExchangeStep {
     ExchangeRange range;
 };
 
+// A member of the dialog and the step that exchanges it with its field:
+// {control id, &member} or {control id, &member, range}. The step's kind
+// follows from the member's type, so a field cannot be read as another type
+// than its member holds; a member of any other type does not compile.
+class ExchangeBinding {
+public:
+    ExchangeBinding(int controlId, int* member, ExchangeRange range = {})
+        : step_{controlId, ExchangeStep::Kind::Int, range}, member_(member) {}
+    ExchangeBinding(int controlId, float* member, ExchangeRange range = {})
+        : step_{controlId, ExchangeStep::Kind::Float, range}, member_(member) {}
+    ExchangeBinding(int controlId, double* member, ExchangeRange range = {})
+        : step_{controlId, ExchangeStep::Kind::Double, range}, member_(member) {}
+
+    const ExchangeStep& step() const { return step_; }
+    const std::variant<int*, float*, double*>& member() const { return member_; }
+
+private:
+    ExchangeStep step_;
+    std::variant<int*, float*, double*> member_;
+};
+
 // The text a member shows when the dialog opens.
 std::string exchangeText(const ExchangeValue& value);
 
@@ -124,4 +145,4 @@ struct ExchangeSave {
 ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
                           const std::function<std::string(int controlId)>& textOf);
 
-}  // namespace velmora
+}  // namespace velmora::fw

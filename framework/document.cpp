@@ -30,9 +30,9 @@ QString fileProblem(const QString& what, const QString& path, const QString& rea
 
 Document::Document() {
     static constexpr CommandEntry<Document> kCommands[] = {
-        {cmd::FileClose, &Document::OnFileClose},
-        {cmd::FileSave, &Document::OnFileSave},
-        {cmd::FileSaveAs, &Document::OnFileSaveAs},
+        {cmd::kFileClose, &Document::OnFileClose},
+        {cmd::kFileSave, &Document::OnFileSave},
+        {cmd::kFileSaveAs, &Document::OnFileSaveAs},
     };
     addCommands(this, kCommands);
 }

@@ -1,49 +1,22 @@
-// What a program gives its main frame, as plain tables: the two menus, the
-// tool bar, the accelerators, the command prompts and the status-bar texts.
+// What a program gives its main frame, as plain tables: its commands, the two
+// menus, the tool bar and the status-bar texts.
 #pragma once
 
 #include <QIcon>
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <span>
 
+#include "framework/command_registry.h"
+
 namespace velmora::fw {
 
-// One menu item; id 0 is a separator. The text may hold "&" mnemonics and,
-// after "\t", the text of its key, which the menu shows right-aligned (the key
-// itself comes from the accelerator table). The item with the number
-// cmd::RecentFileFirst stands for the recent-file list.
-struct MenuItem {
-    int id;
-    const char* text;
-};
-
-inline constexpr MenuItem kMenuSeparator{0, ""};
-
+// A popup of a menu: its title and its commands in order; 0 is a separator.
+// The texts come from the command rows. The number cmd::kRecentFileFirst
+// stands for the recent-file list.
 struct MenuPopup {
     const char* title;
-    std::span<const MenuItem> items;
-};
-
-// Tool-bar buttons from left to right; 0 is a separator gap.
-struct ToolBarButton {
-    int id;
-};
-
-// keys in the portable text form of QKeySequence, such as "Ctrl+N" or
-// "Shift+F6".
-struct Accelerator {
-    const char* keys;
-    int id;
-};
-
-// "status part\ntool tip part": the status bar shows the part before "\n"
-// while the item is highlighted or the button is under the pointer; a
-// button's tool tip is the part after it.
-struct CommandPrompt {
-    int id;
-    const char* text;
+    std::span<const int> commands;
 };
 
 struct StatusTexts {
@@ -58,13 +31,11 @@ struct FrameResources {
     QIcon icon;
     std::span<const MenuPopup> noDocumentMenu;  // shown while no child window exists
     std::span<const MenuPopup> documentMenu;    // shown while a child window exists
-    std::span<const ToolBarButton> toolBar;
-    // The button pictures side by side, one per button (separators have
-    // none), each toolBarButtonSize wide.
-    QImage toolBarStrip;
+    // Every command: its text, keys, prompt and picture.
+    std::span<const CommandRow> commands;
+    // The tool bar's buttons from left to right; 0 is a separator gap.
+    std::span<const int> toolBar;
     QSize toolBarButtonSize{16, 15};
-    std::span<const Accelerator> accelerators;
-    std::span<const CommandPrompt> prompts;
     StatusTexts statusTexts;
 };
 

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "framework/accelerators.h"
 #include "framework/application.h"
 #include "framework/arrange_icons.h"
 #include "framework/child_frame.h"
@@ -27,8 +26,9 @@ namespace velmora::fw {
 
 MainFrame::MainFrame(const FrameResources& resources)
     : appTitle_(resources.appTitle),
-      prompts_(resources.prompts),
       router_([this] { return route(); }),
+      commands_(resources.commands, resources.toolBarButtonSize, this,
+                [this](int id) { sendCommand(id); }),
       mdiArea_(new QMdiArea(this)),
       lockKeyWatch_(new LockKeyWatch(this)) {
     setWindowTitle(appTitle_);
@@ -39,35 +39,33 @@ MainFrame::MainFrame(const FrameResources& resources)
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { childFramesChanged(); });
 
-    const MenuSet::Trigger trigger = [this](int id) { sendCommand(id); };
-    noDocumentMenus_ = std::make_unique<MenuSet>(resources.noDocumentMenu, prompts_, this, trigger);
-    documentMenus_ = std::make_unique<MenuSet>(resources.documentMenu, prompts_, this, trigger);
+    noDocumentMenus_ = std::make_unique<MenuSet>(resources.noDocumentMenu, commands_, this);
+    documentMenus_ = std::make_unique<MenuSet>(resources.documentMenu, commands_, this);
     connectMenus(*noDocumentMenus_);
     connectMenus(*documentMenus_);
 
-    toolBar_ = new FrameToolBar(resources.toolBar, resources.toolBarStrip,
-                                resources.toolBarButtonSize, prompts_, trigger, this);
+    toolBar_ = new FrameToolBar(resources.toolBar, commands_, this);
     addToolBar(Qt::TopToolBarArea, toolBar_);
     statusBar_ = new FrameStatusBar(resources.statusTexts, this);
     setStatusBar(statusBar_);
-    installAccelerators(*this, resources.accelerators, trigger);
+    commands_.installKeys(*this);
     installChildWindowKeys(*this, *mdiArea_);
 
     static constexpr CommandEntry<MainFrame> kCommands[] = {
-        {cmd::WindowNew, &MainFrame::OnWindowNew},
-        {cmd::WindowCascade, &MainFrame::OnWindowCascade},
-        {cmd::WindowTile, &MainFrame::OnWindowTile},
-        {cmd::WindowArrange, &MainFrame::OnWindowArrange},
-        {cmd::ViewToolBar, &MainFrame::OnViewToolBar},
-        {cmd::ViewStatusBar, &MainFrame::OnViewStatusBar},
+        {cmd::kWindowNew, &MainFrame::OnWindowNew},
+        {cmd::kWindowCascade, &MainFrame::OnWindowCascade},
+        {cmd::kWindowTile, &MainFrame::OnWindowTile},
+        {cmd::kWindowArrange, &MainFrame::OnWindowArrange},
+        {cmd::kViewToolBar, &MainFrame::OnViewToolBar},
+        {cmd::kViewStatusBar, &MainFrame::OnViewStatusBar},
     };
     static constexpr UpdateEntry<MainFrame> kUpdates[] = {
-        {cmd::WindowNew, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowCascade, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowTile, &MainFrame::OnUpdateWindowCommand},
-        {cmd::WindowArrange, &MainFrame::OnUpdateWindowCommand},
-        {cmd::ViewToolBar, &MainFrame::OnUpdateViewToolBar},
-        {cmd::ViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
+        {cmd::kWindowNew, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowCascade, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowTile, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kWindowArrange, &MainFrame::OnUpdateWindowCommand},
+        {cmd::kViewToolBar, &MainFrame::OnUpdateViewToolBar},
+        {cmd::kViewStatusBar, &MainFrame::OnUpdateViewStatusBar},
     };
     addCommands(this, kCommands);
     addUpdateHandlers(this, kUpdates);
@@ -153,7 +151,11 @@ void MainFrame::idleUpdate() {
 }
 
 void MainFrame::updateToolBarStates() {
-    if (!toolBar_->isHidden()) toolBar_->updateStates([this](int id) { return commandState(id); });
+    if (!toolBar_->isHidden()) updateCommandStates(toolBar_->actions());
+}
+
+void MainFrame::updateCommandStates(const QList<QAction*>& actions) const {
+    applyCommandStates(actions, [this](int id) { return commandState(id); });
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
@@ -186,15 +188,15 @@ void MainFrame::connectMenus(const MenuSet& menus) {
 }
 
 void MainFrame::aboutToShowMenu(QMenu* menu) {
-    const MenuSet::Trigger trigger = [this](int id) { sendCommand(id); };
     if (Application* app = Application::instance())
-        updateRecentFileEntries(*menu, app->recentFiles(), prompts_, trigger);
+        updateRecentFileEntries(*menu, app->recentFiles(), commands_.prompts(),
+                                [this](int id) { sendCommand(id); });
     QList<QMdiSubWindow*> windows;
     for (ChildFrame* frame : childFrames()) windows.append(frame);
     updateWindowList(*menu, windows, activeChildFrame(), [this](QMdiSubWindow* w) {
         activateChildFrame(dynamic_cast<ChildFrame*>(w));
     });
-    applyCommandStates(*menu, [this](int id) { return commandState(id); });
+    updateCommandStates(menu->actions());
 }
 
 void MainFrame::OnWindowNew() {

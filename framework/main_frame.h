@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "framework/command_registry.h"
 #include "framework/command_router.h"
 #include "framework/command_target.h"
 #include "framework/frame_resources.h"
 #include "framework/menu_set.h"
-#include "framework/prompt_table.h"
 
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -37,7 +38,8 @@ public:
     QMdiArea* mdiArea() const { return mdiArea_; }
     FrameToolBar* toolBar() const { return toolBar_; }
     FrameStatusBar* frameStatusBar() const { return statusBar_; }
-    const PromptTable& prompts() const { return prompts_; }
+    // Every command's one action, text, keys, prompt and picture.
+    const CommandRegistry& commands() const { return commands_; }
 
     // The open child windows, in the order they were made.
     std::vector<ChildFrame*> childFrames() const;
@@ -70,6 +72,9 @@ public:
     void idleUpdate();
     // Gives each tool-bar button the state of its update handler.
     void updateToolBarStates();
+    // Gives each of these actions the state of its update handler: the one
+    // path for menu items and buttons alike.
+    void updateCommandStates(const QList<QAction*>& actions) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,8 +97,8 @@ private:
     void OnUpdateViewStatusBar(CommandState& state);
 
     QString appTitle_;
-    PromptTable prompts_;
     CommandRouter router_;
+    CommandRegistry commands_;
     QMdiArea* mdiArea_;
     LockKeyWatch* lockKeyWatch_;
     FrameToolBar* toolBar_ = nullptr;

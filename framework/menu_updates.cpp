@@ -34,33 +34,22 @@ QAction* findCommand(const QMenu& menu, int id) {
 }
 
 bool hasWindowCommands(const QMenu& menu) {
-    return findCommand(menu, cmd::WindowNew) || findCommand(menu, cmd::WindowCascade) ||
-           findCommand(menu, cmd::WindowTile);
+    return findCommand(menu, cmd::kWindowNew) || findCommand(menu, cmd::kWindowCascade) ||
+           findCommand(menu, cmd::kWindowTile);
 }
 
 }  // namespace
 
-void applyCommandStates(QMenu& menu, const std::function<CommandState(int id)>& stateOf) {
-    for (QAction* action : menu.actions()) {
-        const int id = actionCommand(action);
-        if (id == 0 || !action->isVisible()) continue;
-        const CommandState state = stateOf(id);
-        action->setEnabled(state.enabled());
-        action->setCheckable(state.checked());
-        action->setChecked(state.checked());
-    }
-}
-
 void updateRecentFileEntries(QMenu& menu, const RecentFileList& files, const PromptTable& prompts,
-                             const MenuSet::Trigger& trigger) {
-    QAction* placeholder = findCommand(menu, cmd::RecentFileFirst);
+                             const CommandRegistry::Trigger& trigger) {
+    QAction* placeholder = findCommand(menu, cmd::kRecentFileFirst);
     if (!placeholder) return;
     removeGenerated(menu, kGeneratedRecent);
-    const int count = std::min(files.size(), cmd::RecentFileLast - cmd::RecentFileFirst + 1);
+    const int count = std::min(files.size(), cmd::kRecentFileLast - cmd::kRecentFileFirst + 1);
     placeholder->setVisible(count == 0);
     for (int i = 0; i < count; ++i) {
-        QAction* entry =
-            makeCommandAction(cmd::RecentFileFirst + i, files.menuText(i), prompts, &menu, trigger);
+        QAction* entry = makeCommandAction(cmd::kRecentFileFirst + i, files.menuText(i), prompts,
+                                           &menu, trigger);
         entry->setProperty(kGeneratedRecent, true);
         menu.insertAction(placeholder, entry);
     }

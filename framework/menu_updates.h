@@ -6,8 +6,7 @@
 #include <QList>
 #include <functional>
 
-#include "framework/command_state.h"
-#include "framework/menu_set.h"
+#include "framework/command_registry.h"
 
 class QMdiSubWindow;
 class QMenu;
@@ -17,14 +16,10 @@ namespace velmora::fw {
 class PromptTable;
 class RecentFileList;
 
-// Items of menus may be enabled, disabled and checked; a check mark shows
-// only while the handler sets it.
-void applyCommandStates(QMenu& menu, const std::function<CommandState(int id)>& stateOf);
-
 // A menu holding the recent-file item shows the entries in its place, or
 // the item itself (grayed by its update handler) while the list is empty.
 void updateRecentFileEntries(QMenu& menu, const RecentFileList& files, const PromptTable& prompts,
-                             const MenuSet::Trigger& trigger);
+                             const CommandRegistry::Trigger& trigger);
 
 // A menu holding the window commands lists the child windows after them:
 // "&1 caption", ..., the active one checked; choosing one activates it.

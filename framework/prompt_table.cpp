@@ -25,7 +25,8 @@ QString PromptTable::toolTip(int id) const {
 
 const QString* PromptTable::find(int id) const {
     if (auto it = prompts_.find(id); it != prompts_.end()) return &it->second;
-    if (id > cmd::RecentFileFirst && id <= cmd::RecentFileLast) return find(cmd::RecentFileFirst);
+    if (id > cmd::kRecentFileFirst && id <= cmd::kRecentFileLast)
+        return find(cmd::kRecentFileFirst);
     return nullptr;
 }
 

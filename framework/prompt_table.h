@@ -6,9 +6,15 @@
 #include <map>
 #include <span>
 
-#include "framework/frame_resources.h"
-
 namespace velmora::fw {
+
+// "status part\ntool tip part": the status bar shows the part before "\n"
+// while the item is highlighted or the button is under the pointer; a
+// button's tool tip is the part after it.
+struct CommandPrompt {
+    int id;
+    const char* text;
+};
 
 class PromptTable {
 public:

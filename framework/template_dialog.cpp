@@ -95,8 +95,8 @@ void TemplateDialog::setExchange(std::vector<ExchangeBinding> bindings) {
 
 void TemplateDialog::showMembers() {
     for (const ExchangeBinding& binding : bindings_)
-        if (QLineEdit* field = edit(binding.step.controlId))
-            field->setText(QString::fromStdString(exchangeText(memberValue(binding.member))));
+        if (QLineEdit* field = edit(binding.step().controlId))
+            field->setText(QString::fromStdString(exchangeText(memberValue(binding.member()))));
 }
 
 int TemplateDialog::exec() {
@@ -107,7 +107,7 @@ int TemplateDialog::exec() {
 
 void TemplateDialog::accept() {
     std::vector<ExchangeStep> steps;
-    for (const ExchangeBinding& binding : bindings_) steps.push_back(binding.step);
+    for (const ExchangeBinding& binding : bindings_) steps.push_back(binding.step());
     const ExchangeSave save = saveExchange(steps, [this](int id) {
         const QLineEdit* field = edit(id);
         return field ? field->text().toStdString() : std::string();
@@ -117,7 +117,7 @@ void TemplateDialog::accept() {
         return;
     }
     for (std::size_t index = 0; index < bindings_.size(); ++index)
-        setMember(bindings_[index].member, save.values[index]);
+        setMember(bindings_[index].member(), save.values[index]);
     QDialog::accept();
 }
 

@@ -39,12 +39,6 @@ struct DialogTemplate {
     std::span<const DialogControl> controls;
 };
 
-// A member of the dialog and the step that exchanges it with its field.
-struct ExchangeBinding {
-    ExchangeStep step;
-    std::variant<int*, float*, double*> member;
-};
-
 class TemplateDialog : public QDialog {
 public:
     // Without a parent the dialog belongs to dialogOwner().

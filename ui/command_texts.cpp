@@ -1,90 +1,77 @@
 #include "ui/command_texts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "framework/standard_commands.h"
 #include "ui/command_ids.h"
+#include "ui/tool_bar_pictures.h"
 
 namespace velmora {
 
 namespace {
 
 using namespace cmd;
-using namespace fw::cmd;
-using fw::MenuItem;
 using fw::MenuPopup;
 
 constexpr int kSeparator = 0;
 
-constexpr auto kFileWithoutDocument = std::to_array<MenuItem>({
-    {FileNew, "&New\tCtrl+N"},
-    {FileOpen, "&Open...\tCtrl+O"},
-    fw::kMenuSeparator,
-    {RecentFileFirst, "Recent File"},
-    fw::kMenuSeparator,
-    {AppExit, "E&xit"},
-});
-
-constexpr auto kViewItems = std::to_array<MenuItem>({
-    {ViewToolBar, "&Toolbar"},
-    {ViewStatusBar, "&Status Bar"},
-});
-
-constexpr auto kHelpWithoutDocument = std::to_array<MenuItem>({
-    {AppAbout, "&About Velmora..."},
-});
-
-constexpr auto kFileWithDocument = std::to_array<MenuItem>({
-    {FileNew, "&New\tCtrl+N"},
-    {FileClose, "&Close"},
-    {FileSaveAs, "Save Bitmap &As..."},
-    fw::kMenuSeparator,
+// id, menu text, keys, "status prompt\ntool tip", tool-bar picture.
+constexpr auto kCommands = std::to_array<fw::CommandRow>({
+    // File
+    {kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
+    {kFileOpen, "&Open...", "Ctrl+O", "Open an existing document\nOpen"},
+    {kFileClose, "&Close", nullptr, "Close the active document\nClose"},
+    {kFileSave, nullptr, "Ctrl+S"},
+    {kFileSaveAs, "Save Bitmap &As...", nullptr,
+     "Save the active document with a new name\nSave As"},
     {kSaveParameterFile, "Save Parameter File"},
     {kLoadParameterFile, "Load Parameter File"},
-    {kExportPointCloud, "Export Point Cloud..."},
-    {kExportSurfaceMesh, "Export Surface Mesh..."},
-    fw::kMenuSeparator,
-    {RecentFileFirst, "Recent File"},
-    fw::kMenuSeparator,
-    {AppExit, "E&xit"},
-});
-
-constexpr auto kOptions = std::to_array<MenuItem>({
-    {kDrawSurfacePlot, "Draw 3D Surface Plot"},
-    {kDrawQuaternion, "Draw3D Quaternion"},
-    fw::kMenuSeparator,
-    {kJulia, "Julia"},
-    fw::kMenuSeparator,
-    {kParametersDialog, "Parameters Dialog"},
-    {kColorsDialog, "Colors Dialog"},
-    fw::kMenuSeparator,
+    {kExportPointCloud, "Export Point Cloud...", nullptr,
+     "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
+    {kExportSurfaceMesh, "Export Surface Mesh...", nullptr,
+     "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
+    {kRecentFileFirst, "Recent File", nullptr, "Open this document"},
+    {kAppExit, "E&xit", nullptr, "Quit the application; prompts to save documents\nExit"},
+    // Keys without a handler of the program.
+    {kEditUndo, nullptr, "Ctrl+Z; Alt+Backspace"},
+    {kEditCut, nullptr, "Ctrl+X; Shift+Del"},
+    {kEditCopy, nullptr, "Ctrl+C; Ctrl+Ins"},
+    {kEditPaste, nullptr, "Ctrl+V; Shift+Ins"},
+    {kNextPane, nullptr, "F6"},
+    {kPrevPane, nullptr, "Shift+F6"},
+    // Options
+    {kDrawSurfacePlot, "Draw 3D Surface Plot", nullptr, "Draw Height Map\nDraw Height Map",
+     drawSurface},
+    {kDrawQuaternion, "Draw3D Quaternion", nullptr, "Draw 3D Quaternion\nDraw 3D Quaternion",
+     drawCloud},
+    {kJulia, "Julia", nullptr, "Toggle Julia Mode\nToggle Julia Mode", drawJulia},
+    {kParametersDialog, "Parameters Dialog", nullptr, "Coordinates\nCoordinates", drawCoordinates},
+    {kColorsDialog, "Colors Dialog", nullptr,
+     "Light and Color Parameters\nLight and Color Parameters", drawColors},
     {kPointSize4, "Point Size = 4"},
     {kPointSize3, "Point Size = 3"},
     {kPointSize2, "Point Size = 2"},
     {kPointSize1, "Point Size = 1"},
-    fw::kMenuSeparator,
-    {kSurfaceWithQuaternion, "Surface With Quaternion"},
+    {kSurfaceWithQuaternion, "Surface With Quaternion", nullptr,
+     "Surface Parameters\nSurface Parameters"},
     {kHighlightsOnTop, "Highlights on Top"},
-    fw::kMenuSeparator,
-    {kAbort, "Abort"},
-    fw::kMenuSeparator,
-    {kPlusMagnification, "Plus Magnification"},
-    {kMinusMagnification, "Minus Magnification"},
-    fw::kMenuSeparator,
-    {kPlusClipping, "Plus Clipping"},
-    {kMinusClipping, "Minus Clipping"},
-});
-
-constexpr auto kFormula = std::to_array<MenuItem>({
+    {kAbort, "Abort", nullptr, "Stop Calculating\nStop Calculating", drawAbort},
+    {kPlusMagnification, "Plus Magnification", nullptr, "Plus Magnification\nPlus Magnification",
+     drawPlusMagnification},
+    {kMinusMagnification, "Minus Magnification", nullptr,
+     "Minus Magnification\nMinus Magnification", drawMinusMagnification},
+    {kPlusClipping, "Plus Clipping", nullptr, "Plus Clipping\nPlus Clipping", drawPlusClipping},
+    {kMinusClipping, "Minus Clipping", nullptr, "Minus Clipping\nMinus Clipping",
+     drawMinusClipping},
+    // Formula
     {kFormulaSphere, "00.) Sphere"},
     {kFormulaSquare, "01,) z=z^2+c"},
     {kFormulaCube, "02.) z=z^3+c"},
     {kFormulaFourth, "03.) z=z^4+c"},
-});
-
-constexpr auto kSurface = std::to_array<MenuItem>({
-    {kSurfaceParameters, "Surface Parameters"},
-    fw::kMenuSeparator,
+    // Surface
+    {kSurfaceParameters, "Surface Parameters", nullptr, "Surface Parameters\nSurface Parameters",
+     drawSurfaceParameters},
     {kSurfaceFlat, "00.) Iterations (Flat)"},
     {kSurfaceType1,
      "01.) sFactor01*sin(sFactor03*sin((x)*(y))) ;  sFactor2*(Iterations - Log(Log(F))) / "
@@ -98,30 +85,85 @@ constexpr auto kSurface = std::to_array<MenuItem>({
     {kSurfaceType4,
      "04.) sFactor01*sin(sFactor03*x)*cos(sFactor03*y)*cos(sFactor03*x)*sin(sFactor03*y) ; "
      "Log(Log(f...))"},
-});
-
-constexpr auto kXySize = std::to_array<MenuItem>({
+    // XY Size
     {kSize256x256, "256 by 256"},
     {kSize320x240, "320 by 240"},
     {kSize400x300, "400 by 300"},
     {kSize640x480, "640 by 480"},
     {kSize800x600, "800 by 600"},
     {kSize1024x768, "1024 by 768"},
-});
-
-constexpr auto kWindow = std::to_array<MenuItem>({
-    {WindowNew, "&New Window"},
-    {WindowCascade, "&Cascade"},
-    {WindowTile, "&Tile"},
-    {WindowArrange, "&Arrange Icons"},
-    fw::kMenuSeparator,
+    // View
+    {kViewToolBar, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar"},
+    {kViewStatusBar, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar"},
+    // Window
+    {kWindowNew, "&New Window", nullptr, "Open another window for the active document\nNew Window"},
+    {kWindowCascade, "&Cascade", nullptr, "Arrange windows so they overlap\nCascade Windows"},
+    {kWindowTile, "&Tile", nullptr, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    {kWindowArrange, "&Arrange Icons", nullptr,
+     "Arrange icons at the bottom of the window\nArrange Icons"},
     {kSetWindowPosition, "Set Window Position"},
-});
-
-constexpr auto kHelpWithDocument = std::to_array<MenuItem>({
-    {AppAbout, "&About Velmora..."},
+    // Help
+    {kAppAbout, "&About Velmora...", nullptr,
+     "Display program information, version number and copyright\nAbout", drawAbout},
     {kParameterStatus, "Parameter Status"},
 });
+
+constexpr int kFileWithoutDocument[] = {
+    kFileNew, kFileOpen, kSeparator, kRecentFileFirst, kSeparator, kAppExit,
+};
+
+constexpr int kViewItems[] = {kViewToolBar, kViewStatusBar};
+
+constexpr int kHelpWithoutDocument[] = {kAppAbout};
+
+constexpr int kFileWithDocument[] = {
+    kFileNew,           kFileClose,         kFileSaveAs,       kSeparator,
+    kSaveParameterFile, kLoadParameterFile, kExportPointCloud, kExportSurfaceMesh,
+    kSeparator,         kRecentFileFirst,   kSeparator,        kAppExit,
+};
+
+constexpr int kOptions[] = {
+    kDrawSurfacePlot,
+    kDrawQuaternion,
+    kSeparator,
+    kJulia,
+    kSeparator,
+    kParametersDialog,
+    kColorsDialog,
+    kSeparator,
+    kPointSize4,
+    kPointSize3,
+    kPointSize2,
+    kPointSize1,
+    kSeparator,
+    kSurfaceWithQuaternion,
+    kHighlightsOnTop,
+    kSeparator,
+    kAbort,
+    kSeparator,
+    kPlusMagnification,
+    kMinusMagnification,
+    kSeparator,
+    kPlusClipping,
+    kMinusClipping,
+};
+
+constexpr int kFormula[] = {kFormulaSphere, kFormulaSquare, kFormulaCube, kFormulaFourth};
+
+constexpr int kSurface[] = {
+    kSurfaceParameters, kSeparator,    kSurfaceFlat,  kSurfaceType1,
+    kSurfaceType2,      kSurfaceType3, kSurfaceType4,
+};
+
+constexpr int kXySize[] = {
+    kSize256x256, kSize320x240, kSize400x300, kSize640x480, kSize800x600, kSize1024x768,
+};
+
+constexpr int kWindow[] = {
+    kWindowNew, kWindowCascade, kWindowTile, kWindowArrange, kSeparator, kSetWindowPosition,
+};
+
+constexpr int kHelpWithDocument[] = {kAppAbout, kParameterStatus};
 
 constexpr auto kMenu128 = std::to_array<MenuPopup>({
     {"&File", kFileWithoutDocument},
@@ -140,79 +182,38 @@ constexpr auto kMenu129 = std::to_array<MenuPopup>({
     {"&Help", kHelpWithDocument},
 });
 
-constexpr fw::ToolBarButton kToolBar[] = {
-    {kDrawQuaternion},
-    {kJulia},
-    {kDrawSurfacePlot},
-    {kSeparator},
-    {kAbort},
-    {kSeparator},
-    {kParametersDialog},
-    {kColorsDialog},
-    {kSurfaceParameters},
-    {kSeparator},
-    {kPlusClipping},
-    {kMinusClipping},
-    {kSeparator},
-    {kPlusMagnification},
-    {kMinusMagnification},
-    {kSeparator},
-    {AppAbout},
+constexpr int kToolBar[] = {
+    kDrawQuaternion,
+    kJulia,
+    kDrawSurfacePlot,
+    kSeparator,
+    kAbort,
+    kSeparator,
+    kParametersDialog,
+    kColorsDialog,
+    kSurfaceParameters,
+    kSeparator,
+    kPlusClipping,
+    kMinusClipping,
+    kSeparator,
+    kPlusMagnification,
+    kMinusMagnification,
+    kSeparator,
+    kAppAbout,
 };
-
-constexpr auto kAccelerators = std::to_array<fw::Accelerator>({
-    {"Ctrl+N", FileNew},
-    {"Ctrl+O", FileOpen},
-    {"Ctrl+S", FileSave},
-    {"Ctrl+Z", EditUndo},
-    {"Alt+Backspace", EditUndo},
-    {"Ctrl+X", EditCut},
-    {"Shift+Del", EditCut},
-    {"Ctrl+C", EditCopy},
-    {"Ctrl+Ins", EditCopy},
-    {"Ctrl+V", EditPaste},
-    {"Shift+Ins", EditPaste},
-    {"F6", NextPane},
-    {"Shift+F6", PrevPane},
-});
-
-constexpr auto kPrompts = std::to_array<fw::CommandPrompt>({
-    {kDrawSurfacePlot, "Draw Height Map\nDraw Height Map"},
-    {kDrawQuaternion, "Draw 3D Quaternion\nDraw 3D Quaternion"},
-    {kJulia, "Toggle Julia Mode\nToggle Julia Mode"},
-    {kParametersDialog, "Coordinates\nCoordinates"},
-    {kColorsDialog, "Light and Color Parameters\nLight and Color Parameters"},
-    {kSurfaceWithQuaternion, "Surface Parameters\nSurface Parameters"},
-    {kAbort, "Stop Calculating\nStop Calculating"},
-    {kPlusMagnification, "Plus Magnification\nPlus Magnification"},
-    {kMinusMagnification, "Minus Magnification\nMinus Magnification"},
-    {kPlusClipping, "Plus Clipping\nPlus Clipping"},
-    {kMinusClipping, "Minus Clipping\nMinus Clipping"},
-    {kSurfaceParameters, "Surface Parameters\nSurface Parameters"},
-    {FileNew, "Create a new document\nNew"},
-    {FileOpen, "Open an existing document\nOpen"},
-    {FileClose, "Close the active document\nClose"},
-    {FileSaveAs, "Save the active document with a new name\nSave As"},
-    {kExportPointCloud,
-     "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
-    {kExportSurfaceMesh, "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
-    {AppExit, "Quit the application; prompts to save documents\nExit"},
-    {ViewToolBar, "Show or hide the toolbar\nToggle ToolBar"},
-    {ViewStatusBar, "Show or hide the status bar\nToggle StatusBar"},
-    {WindowNew, "Open another window for the active document\nNew Window"},
-    {WindowCascade, "Arrange windows so they overlap\nCascade Windows"},
-    {WindowTile, "Arrange windows as non-overlapping tiles\nTile Windows"},
-    {WindowArrange, "Arrange icons at the bottom of the window\nArrange Icons"},
-    {AppAbout, "Display program information, version number and copyright\nAbout"},
-    {RecentFileFirst, "Open this document"},
-});
 
 }  // namespace
 
+std::span<const fw::CommandRow> commandRows() { return kCommands; }
+
+const fw::CommandRow* findCommandRow(int id) {
+    const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [id](const fw::CommandRow& row) { return row.id == id; });
+    return found == kCommands.end() ? nullptr : &*found;
+}
+
 std::span<const MenuPopup> menuWithoutDocument() { return kMenu128; }
 std::span<const MenuPopup> menuWithDocument() { return kMenu129; }
-std::span<const fw::ToolBarButton> toolBarButtons() { return kToolBar; }
-std::span<const fw::Accelerator> accelerators() { return kAccelerators; }
-std::span<const fw::CommandPrompt> commandPrompts() { return kPrompts; }
+std::span<const int> toolBarButtons() { return kToolBar; }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
-// The texts of the user interface as data: the two menus, the tool bar, the
-// accelerators and the status-bar prompts, in the main frame's table forms.
+// The commands of the user interface as data: one row per command with its
+// menu text, keys, status-bar prompt, tool tip and tool-bar picture; the two
+// menus and the tool bar as lists of command numbers.
 #pragma once
 
 #include <span>
@@ -8,6 +9,13 @@
 
 namespace velmora {
 
+// Every command of the program and the framework commands it shows or binds
+// to keys.
+std::span<const fw::CommandRow> commandRows();
+
+// The row of id, or null.
+const fw::CommandRow* findCommandRow(int id);
+
 // Menu 128, shown while no window is open.
 std::span<const fw::MenuPopup> menuWithoutDocument();
 
@@ -15,12 +23,6 @@ std::span<const fw::MenuPopup> menuWithoutDocument();
 std::span<const fw::MenuPopup> menuWithDocument();
 
 // Tool bar 128 from left to right; 0 is a separator gap.
-std::span<const fw::ToolBarButton> toolBarButtons();
-
-std::span<const fw::Accelerator> accelerators();
-
-// The string table: "status-bar prompt\ntool tip" of every command that has
-// one.
-std::span<const fw::CommandPrompt> commandPrompts();
+std::span<const int> toolBarButtons();
 
 }  // namespace velmora

@@ -39,7 +39,7 @@ constexpr fw::DialogControl kControls[] = {
 
 constexpr fw::DialogTemplate kTemplate{"Coordinates", {222, 133}, kControls};
 
-constexpr IntRange kImageSide{kMinPictureSide, kMaxPictureSide};
+constexpr fw::IntRange kImageSide{kMinPictureSide, kMaxPictureSide};
 
 }  // namespace
 
@@ -58,25 +58,24 @@ int largestUsableMeshSize() {
 
 // Mesh sizes of 0 and below give an empty picture; a size whose surface
 // cannot be held in memory is refused.
-std::optional<std::string> checkMeshSize(const ExchangeValue& value) {
+std::optional<std::string> checkMeshSize(const fw::ExchangeValue& value) {
     const int meshSize = std::get<int>(value);
     if (meshSizeFitsMemory(meshSize)) return std::nullopt;
     return "Please enter a mesh size of at most " + formatDecimal(largestUsableMeshSize()) + ".";
 }
 
 CCoordinatesDlg::CCoordinatesDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) {
-    using Step = ExchangeStep;
     setExchange({
-        {{1003, Step::Kind::Double, {}}, &cj},
-        {{1002, Step::Kind::Double, {}}, &ci},
-        {{1004, Step::Kind::Double, {}}, &ck},
-        {{1001, Step::Kind::Double, {}}, &cr},
-        {{1005, Step::Kind::Int, {}}, &maxIterations},
-        {{1000, Step::Kind::Int, CustomCheck{checkMeshSize}}, &meshSize},
-        {{1007, Step::Kind::Float, {}}, &clipping},
-        {{1008, Step::Kind::Double, {}}, &magnification},
-        {{1010, Step::Kind::Int, kImageSide}, &imageHeight},
-        {{1009, Step::Kind::Int, kImageSide}, &imageWidth},
+        {1003, &cj},
+        {1002, &ci},
+        {1004, &ck},
+        {1001, &cr},
+        {1005, &maxIterations},
+        {1000, &meshSize, fw::CustomCheck{checkMeshSize}},
+        {1007, &clipping},
+        {1008, &magnification},
+        {1010, &imageHeight, kImageSide},
+        {1009, &imageWidth, kImageSide},
     });
 }
 

@@ -26,6 +26,6 @@ public:
 // The largest mesh size whose surface fits in memory, and the refusal of a
 // larger one ("Please enter a mesh size of at most N.").
 int largestUsableMeshSize();
-std::optional<std::string> checkMeshSize(const ExchangeValue& value);
+std::optional<std::string> checkMeshSize(const fw::ExchangeValue& value);
 
 }  // namespace velmora

@@ -60,39 +60,36 @@ constexpr fw::DialogControl kControls[] = {
 
 constexpr fw::DialogTemplate kTemplate{"light and color parameters", {192, 210}, kControls};
 
-constexpr IntRange kOffsetRange{0, 255};
-constexpr FloatRange kUnitRange{0, 1};
+constexpr fw::IntRange kOffsetRange{0, 255};
+constexpr fw::FloatRange kUnitRange{0, 1};
 
 }  // namespace
 
 CLightColorDlg::CLightColorDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) {
-    using Step = ExchangeStep;
-    constexpr auto kInt = Step::Kind::Int;
-    constexpr auto kFloat = Step::Kind::Float;
     constexpr int kRed = 0, kGreen = 1, kBlue = 2;
     // The order of exchange decides which refusal is reported first.
     setExchange({
-        {{1002, kInt, {}}, &colorScale[kBlue]},
-        {{1005, kInt, {}}, &colorScale[kGreen]},
-        {{1001, kInt, {}}, &colorScale[kRed]},
-        {{1004, kInt, kOffsetRange}, &colorOffset[kBlue]},
-        {{1003, kInt, kOffsetRange}, &colorOffset[kGreen]},
-        {{1006, kInt, kOffsetRange}, &colorOffset[kRed]},
-        {{1010, kFloat, kUnitRange}, &lightAmbient[kBlue]},
-        {{1008, kFloat, kUnitRange}, &lightAmbient[kRed]},
-        {{1013, kFloat, kUnitRange}, &lightDiffuse[kBlue]},
-        {{1012, kFloat, kUnitRange}, &lightDiffuse[kGreen]},
-        {{1009, kFloat, kUnitRange}, &lightAmbient[kGreen]},
-        {{1011, kFloat, kUnitRange}, &lightDiffuse[kRed]},
-        {{1016, kFloat, {}}, &lightSpecular[kBlue]},
-        {{1015, kFloat, {}}, &lightSpecular[kGreen]},
-        {{1014, kFloat, {}}, &lightSpecular[kRed]},
-        {{1020, kFloat, {}}, &lightPosition[0]},
-        {{1021, kFloat, {}}, &lightPosition[1]},
-        {{1022, kFloat, {}}, &lightPosition[2]},
-        {{1019, kFloat, kUnitRange}, &materialSpecular[kBlue]},
-        {{1018, kFloat, {}}, &materialSpecular[kGreen]},
-        {{1017, kFloat, kUnitRange}, &materialSpecular[kRed]},
+        {1002, &colorScale[kBlue]},
+        {1005, &colorScale[kGreen]},
+        {1001, &colorScale[kRed]},
+        {1004, &colorOffset[kBlue], kOffsetRange},
+        {1003, &colorOffset[kGreen], kOffsetRange},
+        {1006, &colorOffset[kRed], kOffsetRange},
+        {1010, &lightAmbient[kBlue], kUnitRange},
+        {1008, &lightAmbient[kRed], kUnitRange},
+        {1013, &lightDiffuse[kBlue], kUnitRange},
+        {1012, &lightDiffuse[kGreen], kUnitRange},
+        {1009, &lightAmbient[kGreen], kUnitRange},
+        {1011, &lightDiffuse[kRed], kUnitRange},
+        {1016, &lightSpecular[kBlue]},
+        {1015, &lightSpecular[kGreen]},
+        {1014, &lightSpecular[kRed]},
+        {1020, &lightPosition[0]},
+        {1021, &lightPosition[1]},
+        {1022, &lightPosition[2]},
+        {1019, &materialSpecular[kBlue], kUnitRange},
+        {1018, &materialSpecular[kGreen]},
+        {1017, &materialSpecular[kRed], kUnitRange},
     });
 }
 

@@ -24,12 +24,11 @@ constexpr fw::DialogTemplate kTemplate{"Surface Parameters", {135, 119}, kContro
 }  // namespace
 
 CSurfaceParamsDlg::CSurfaceParamsDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) {
-    constexpr auto kDouble = ExchangeStep::Kind::Double;
     setExchange({
-        {{1000, kDouble, {}}, &sFactor01},
-        {{1001, kDouble, {}}, &sFactor02},
-        {{1002, kDouble, {}}, &sFactor03},
-        {{1003, kDouble, {}}, &sFactor04},
+        {1000, &sFactor01},
+        {1001, &sFactor02},
+        {1002, &sFactor03},
+        {1003, &sFactor04},
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "fractal/calculation.h"
 #include "ui/command_ids.h"
+#include "ui/dialog_commands.h"
 
 namespace velmora {
 
@@ -14,107 +15,185 @@ namespace {
 // a 32-bit value again. No bound: both step through zero.
 constexpr double kStep = 0.2;
 
-void selectSurfacePlot(ViewState& view) {
+bool isOn(int flag) { return flag != 0; }
+int flipped(int flag) { return flag == 0 ? 1 : 0; }
+
+// ---- Options ----
+
+FollowUp drawSurfacePlot(ViewState& view) {
     view.surfacePlotMode = 1;
     view.quaternionMode = 0;
+    return FollowUp::restart;
+}
+bool showsSurfacePlot(const ViewState& view) { return view.quaternionMode == 0; }
+
+FollowUp drawQuaternion(ViewState& view) {
+    startQuaternionCalculation(view);
+    return FollowUp::none;
+}
+bool showsQuaternion(const ViewState& view) { return isOn(view.quaternionMode); }
+
+// Off: restart without Julia mode. On: the Coordinates dialog follows; OK
+// there fits the frame and restarts, Cancel leaves Julia mode on without a
+// restart.
+FollowUp toggleJulia(ViewState& view) {
+    if (view.juliaMode) {
+        view.juliaMode = 0;
+        return FollowUp::restart;
+    }
+    view.juliaMode = 1;
+    return runCoordinatesDialog(view) ? FollowUp::frameFitRestart : FollowUp::none;
+}
+bool inJuliaMode(const ViewState& view) { return isOn(view.juliaMode); }
+
+FollowUp editCoordinates(ViewState& view) {
+    return runCoordinatesDialog(view) ? FollowUp::frameFitRestart : FollowUp::none;
 }
 
-bool isOn(int flag) { return flag != 0; }
+FollowUp editLightColors(ViewState& view) {
+    return runLightColorDialog(view) ? FollowUp::repaint : FollowUp::none;
+}
 
 template <int kSize>
-void setPointSize(ViewState& view) {
+FollowUp setPointSize(ViewState& view) {
     view.pointSize = kSize;
+    return FollowUp::repaint;
 }
 template <int kSize>
 bool hasPointSize(const ViewState& view) {
     return view.pointSize == kSize;
 }
 
+FollowUp toggleSurfaceWithQuaternion(ViewState& view) {
+    view.surfaceWithQuaternion = flipped(view.surfaceWithQuaternion);
+    return FollowUp::repaint;
+}
+bool drawsSurfaceWithQuaternion(const ViewState& view) { return isOn(view.surfaceWithQuaternion); }
+
+FollowUp toggleHighlightsOnTop(ViewState& view) {
+    view.highlightsOnTop = flipped(view.highlightsOnTop);
+    return FollowUp::restart;
+}
+bool hasHighlightsOnTop(const ViewState& view) { return isOn(view.highlightsOnTop); }
+
+FollowUp abort(ViewState& view) {
+    requestAbort(view);
+    return FollowUp::none;
+}
+bool calculates(const ViewState& view) { return isOn(view.isCalculating); }
+
+FollowUp plusMagnification(ViewState& view) {
+    view.magnification = view.magnification + kStep;
+    return FollowUp::restart;
+}
+FollowUp minusMagnification(ViewState& view) {
+    view.magnification = view.magnification - kStep;
+    return FollowUp::restart;
+}
+
+// "Plus" lowers the value, "Minus" raises it.
+FollowUp plusClipping(ViewState& view) {
+    view.clipping = static_cast<float>(static_cast<double>(view.clipping) - kStep);
+    return FollowUp::restart;
+}
+FollowUp minusClipping(ViewState& view) {
+    view.clipping = static_cast<float>(static_cast<double>(view.clipping) + kStep);
+    return FollowUp::restart;
+}
+
+// ---- Formula ----
+
 template <int kFormula>
-void setFormula(ViewState& view) {
+FollowUp setFormula(ViewState& view) {
     view.formula = kFormula;
+    return FollowUp::restart;
 }
 template <int kFormula>
 bool hasFormula(const ViewState& view) {
     return view.formula == kFormula;
 }
 
+// ---- Surface ----
+
+FollowUp editSurfaceParameters(ViewState& view) {
+    return runSurfaceParamsDialog(view) ? FollowUp::restart : FollowUp::none;
+}
+
 template <int kType>
-void setSurfaceType(ViewState& view) {
+FollowUp setSurfaceType(ViewState& view) {
     view.surfaceType = kType;
+    return FollowUp::restart;
 }
 template <int kType>
 bool hasSurfaceType(const ViewState& view) {
     return view.surfaceType == kType;
 }
 
+// ---- XY Size ----
+
 template <int kWidth, int kHeight>
-void setImageSize(ViewState& view) {
+FollowUp setImageSize(ViewState& view) {
     view.imageWidth = kWidth;
     view.imageHeight = kHeight;
+    return FollowUp::frameFitRestart;
 }
 template <int kWidth, int kHeight>
 bool hasImageSize(const ViewState& view) {
     return view.imageWidth == kWidth && view.imageHeight == kHeight;
 }
 
+// ---- Window and Help ----
+
+FollowUp setWindowPosition(ViewState&) { return FollowUp::frameFit; }
+
+FollowUp showParameterStatus(ViewState& view) {
+    runStatusDialog(view);
+    return FollowUp::none;
+}
+
+using enum UpdateKind;
+
 constexpr auto kCommands = std::to_array<ViewCommand>({
     // Options
-    {cmd::kDrawSurfacePlot, selectSurfacePlot, FollowUp::restart, UpdateKind::check,
-     [](const ViewState& v) { return v.quaternionMode == 0; }},
-    {cmd::kDrawQuaternion, startQuaternionCalculation, FollowUp::none, UpdateKind::check,
-     [](const ViewState& v) { return isOn(v.quaternionMode); }},
-    {cmd::kPointSize4, setPointSize<4>, FollowUp::repaint, UpdateKind::check, hasPointSize<4>},
-    {cmd::kPointSize3, setPointSize<3>, FollowUp::repaint, UpdateKind::check, hasPointSize<3>},
-    {cmd::kPointSize2, setPointSize<2>, FollowUp::repaint, UpdateKind::check, hasPointSize<2>},
-    {cmd::kPointSize1, setPointSize<1>, FollowUp::repaint, UpdateKind::check, hasPointSize<1>},
-    {cmd::kSurfaceWithQuaternion,
-     [](ViewState& v) { v.surfaceWithQuaternion = v.surfaceWithQuaternion == 0 ? 1 : 0; },
-     FollowUp::repaint, UpdateKind::check,
-     [](const ViewState& v) { return isOn(v.surfaceWithQuaternion); }},
-    {cmd::kHighlightsOnTop,
-     [](ViewState& v) { v.highlightsOnTop = v.highlightsOnTop == 0 ? 1 : 0; }, FollowUp::restart,
-     UpdateKind::check, [](const ViewState& v) { return isOn(v.highlightsOnTop); }},
-    {cmd::kAbort, requestAbort, FollowUp::none, UpdateKind::enable,
-     [](const ViewState& v) { return isOn(v.isCalculating); }},
-    {cmd::kPlusMagnification, [](ViewState& v) { v.magnification = v.magnification + kStep; },
-     FollowUp::restart, UpdateKind::none, nullptr},
-    {cmd::kMinusMagnification, [](ViewState& v) { v.magnification = v.magnification - kStep; },
-     FollowUp::restart, UpdateKind::none, nullptr},
-    {cmd::kPlusClipping,
-     [](ViewState& v) { v.clipping = static_cast<float>(static_cast<double>(v.clipping) - kStep); },
-     FollowUp::restart, UpdateKind::none, nullptr},
-    {cmd::kMinusClipping,
-     [](ViewState& v) { v.clipping = static_cast<float>(static_cast<double>(v.clipping) + kStep); },
-     FollowUp::restart, UpdateKind::none, nullptr},
+    {cmd::kDrawSurfacePlot, drawSurfacePlot, check, showsSurfacePlot},
+    {cmd::kDrawQuaternion, drawQuaternion, check, showsQuaternion},
+    {cmd::kJulia, toggleJulia, check, inJuliaMode},
+    {cmd::kParametersDialog, editCoordinates},
+    {cmd::kColorsDialog, editLightColors},
+    {cmd::kPointSize4, setPointSize<4>, check, hasPointSize<4>},
+    {cmd::kPointSize3, setPointSize<3>, check, hasPointSize<3>},
+    {cmd::kPointSize2, setPointSize<2>, check, hasPointSize<2>},
+    {cmd::kPointSize1, setPointSize<1>, check, hasPointSize<1>},
+    {cmd::kSurfaceWithQuaternion, toggleSurfaceWithQuaternion, check, drawsSurfaceWithQuaternion},
+    {cmd::kHighlightsOnTop, toggleHighlightsOnTop, check, hasHighlightsOnTop},
+    {cmd::kAbort, abort, enable, calculates},
+    {cmd::kPlusMagnification, plusMagnification},
+    {cmd::kMinusMagnification, minusMagnification},
+    {cmd::kPlusClipping, plusClipping},
+    {cmd::kMinusClipping, minusClipping},
     // Formula
-    {cmd::kFormulaSphere, setFormula<0>, FollowUp::restart, UpdateKind::check, hasFormula<0>},
-    {cmd::kFormulaSquare, setFormula<1>, FollowUp::restart, UpdateKind::check, hasFormula<1>},
-    {cmd::kFormulaCube, setFormula<2>, FollowUp::restart, UpdateKind::check, hasFormula<2>},
-    {cmd::kFormulaFourth, setFormula<3>, FollowUp::restart, UpdateKind::check, hasFormula<3>},
+    {cmd::kFormulaSphere, setFormula<0>, check, hasFormula<0>},
+    {cmd::kFormulaSquare, setFormula<1>, check, hasFormula<1>},
+    {cmd::kFormulaCube, setFormula<2>, check, hasFormula<2>},
+    {cmd::kFormulaFourth, setFormula<3>, check, hasFormula<3>},
     // Surface
-    {cmd::kSurfaceFlat, setSurfaceType<0>, FollowUp::restart, UpdateKind::check, hasSurfaceType<0>},
-    {cmd::kSurfaceType1, setSurfaceType<1>, FollowUp::restart, UpdateKind::check,
-     hasSurfaceType<1>},
-    {cmd::kSurfaceType2, setSurfaceType<2>, FollowUp::restart, UpdateKind::check,
-     hasSurfaceType<2>},
-    {cmd::kSurfaceType3, setSurfaceType<3>, FollowUp::restart, UpdateKind::check,
-     hasSurfaceType<3>},
-    {cmd::kSurfaceType4, setSurfaceType<4>, FollowUp::restart, UpdateKind::check,
-     hasSurfaceType<4>},
+    {cmd::kSurfaceParameters, editSurfaceParameters},
+    {cmd::kSurfaceFlat, setSurfaceType<0>, check, hasSurfaceType<0>},
+    {cmd::kSurfaceType1, setSurfaceType<1>, check, hasSurfaceType<1>},
+    {cmd::kSurfaceType2, setSurfaceType<2>, check, hasSurfaceType<2>},
+    {cmd::kSurfaceType3, setSurfaceType<3>, check, hasSurfaceType<3>},
+    {cmd::kSurfaceType4, setSurfaceType<4>, check, hasSurfaceType<4>},
     // XY Size
-    {cmd::kSize256x256, setImageSize<256, 256>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<256, 256>},
-    {cmd::kSize320x240, setImageSize<320, 240>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<320, 240>},
-    {cmd::kSize400x300, setImageSize<400, 300>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<400, 300>},
-    {cmd::kSize640x480, setImageSize<640, 480>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<640, 480>},
-    {cmd::kSize800x600, setImageSize<800, 600>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<800, 600>},
-    {cmd::kSize1024x768, setImageSize<1024, 768>, FollowUp::frameFitRestart, UpdateKind::check,
-     hasImageSize<1024, 768>},
+    {cmd::kSize256x256, setImageSize<256, 256>, check, hasImageSize<256, 256>},
+    {cmd::kSize320x240, setImageSize<320, 240>, check, hasImageSize<320, 240>},
+    {cmd::kSize400x300, setImageSize<400, 300>, check, hasImageSize<400, 300>},
+    {cmd::kSize640x480, setImageSize<640, 480>, check, hasImageSize<640, 480>},
+    {cmd::kSize800x600, setImageSize<800, 600>, check, hasImageSize<800, 600>},
+    {cmd::kSize1024x768, setImageSize<1024, 768>, check, hasImageSize<1024, 768>},
+    // Window
+    {cmd::kSetWindowPosition, setWindowPosition},
+    // Help
+    {cmd::kParameterStatus, showParameterStatus},
 });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The commands that change a view's fields directly, as one table: what each
-// does to the view, what follows (a repaint, a restart, a frame fit), and
-// how its menu item and tool-bar button show its state. The commands that
-// open a dialog or act on the window are handled by the view itself.
+// The view's commands as one table, from command number to the function
+// that carries it out: the commands that change the view's fields, the
+// dialog commands and Julia. Each function changes the view (or runs a
+// dialog) and says what follows (a repaint, a restart, a frame fit); each row
+// says how its menu item and tool-bar button show its state.
 #pragma once
 
 #include <span>
@@ -11,9 +12,10 @@
 namespace velmora {
 
 enum class FollowUp {
-    none,             // the change shows at the next calculation step
+    none,             // nothing more; a change shows at the next calculation step
     repaint,          // the picture is drawn again, nothing recomputed
     restart,          // restartPicture: a new calculation or a new mesh
+    frameFit,         // the window takes the picture size
     frameFitRestart,  // the window takes the new picture size, then restart
 };
 
@@ -23,15 +25,20 @@ enum class UpdateKind {
     enable,  // enabled only while state() holds
 };
 
-struct ViewCommand {
+// One row of a view's command table. View is the view type the function
+// needs: the state record for the commands here, the whole view for those
+// that need its window, context or document.
+template <class View>
+struct ViewCommandRow {
     int id;
-    void (*apply)(ViewState& view);
-    FollowUp followUp;
-    UpdateKind update;
-    bool (*state)(const ViewState& view);
+    FollowUp (*run)(View& view);
+    UpdateKind update = UpdateKind::none;
+    bool (*state)(const ViewState& view) = nullptr;
 };
 
-// Every field command, in menu order.
+using ViewCommand = ViewCommandRow<ViewState>;
+
+// Every command of the table, in menu order.
 std::span<const ViewCommand> viewCommands();
 
 // The entry of a command number, or null.

@@ -69,7 +69,7 @@ TEST_F(BitmapTest, SaveBitmapAsWritesThePictureTheBatchRendererDraws) {
         }
         const QString path = tempPath(QStringLiteral("window-%1.bmp").arg(c.mode));
         prompts->answerSave(path);
-        ASSERT_TRUE(command(fw::cmd::FileSaveAs));
+        ASSERT_TRUE(command(cmd::kFileSaveAs));
         // The file is written by the queued request, after the save itself.
         ASSERT_TRUE(runUntil([&] { return QFileInfo(path).size() == kBitmapBytes; }));
         ASSERT_EQ(c.cloud ? 2u : 1u, prompts->saveRequests().size());
@@ -118,14 +118,14 @@ TEST_F(BitmapTest, SavingWhileCalculatingWritesTheClearedFrame) {
     ASSERT_TRUE(command(cmd::kCalculationStep));
     const QString path = tempPath("running.bmp");
     prompts->answerSave(path);
-    ASSERT_TRUE(command(fw::cmd::FileSaveAs));
+    ASSERT_TRUE(command(cmd::kFileSaveAs));
     ASSERT_TRUE(runUntil([&] { return QFileInfo(path).size() == kBitmapBytes; }));
     EXPECT_EQ(0u, nonBlackBytes(fileBytes(path)));
 }
 
 TEST_F(BitmapTest, SaveFirstAsksWithTheBitmapFilterAndTheDocumentsName) {
     prompts->answerSave(std::nullopt);
-    ASSERT_TRUE(command(fw::cmd::FileSaveAs));
+    ASSERT_TRUE(command(cmd::kFileSaveAs));
     ASSERT_EQ(1u, prompts->saveRequests().size());
     EXPECT_EQ("BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||",
               prompts->saveRequests().front().filter);
@@ -136,7 +136,7 @@ TEST_F(BitmapTest, SaveFirstAsksWithTheBitmapFilterAndTheDocumentsName) {
 TEST_F(BitmapTest, APathInAMissingFolderShowsCouldNotSave) {
     const QString path = tempPath("missing/picture.bmp");
     prompts->answerSave(path);
-    ASSERT_TRUE(command(fw::cmd::FileSaveAs));
+    ASSERT_TRUE(command(cmd::kFileSaveAs));
     ASSERT_TRUE(runUntil([this] { return !prompts->messages().empty(); }));
     ASSERT_EQ(1u, prompts->messages().size());
     EXPECT_EQ("Could not save to file", prompts->messages().front().text);

@@ -222,7 +222,7 @@ TEST_F(CalculationTest, NoStepRunsWhileAModalDialogIsOpen) {
 TEST_F(CalculationTest, TwoWindowsOnOneDocumentHaveTheirOwnStateAndBothStep) {
     CVelmoraView* first = view();
     ASSERT_TRUE(command(cmd::kFormulaCube));
-    ASSERT_TRUE(command(fw::cmd::WindowNew));
+    ASSERT_TRUE(command(cmd::kWindowNew));
     ASSERT_EQ((QStringList{"Velmor1:1", "Velmor1:2"}), captions());
     CVelmoraView* second = view();
     ASSERT_NE(first, second);
@@ -255,7 +255,7 @@ TEST_F(CalculationTest, ClosingACalculatingWindowClearsTheFlagUnlessAnotherCalcu
     for (const Case c : {Case{"alone", false}, Case{"another calculates", true}}) {
         SCOPED_TRACE(c.name);
         CVelmoraView* other = view();
-        ASSERT_TRUE(command(fw::cmd::FileNew));
+        ASSERT_TRUE(command(cmd::kFileNew));
         ASSERT_TRUE(runUntil([this, other] { return view() != other && view()->viewReady; }));
         if (c.otherCalculates) {
             frame->activateChildFrame(other->GetParentFrame());

@@ -19,7 +19,7 @@ protected:
     // Opens windows on the document until there are count.
     void openWindows(std::size_t count) {
         while (frames().size() < count) {
-            ASSERT_TRUE(command(fw::cmd::WindowNew));
+            ASSERT_TRUE(command(cmd::kWindowNew));
             ASSERT_TRUE(runUntil([&] { return view()->viewReady; }));
         }
     }
@@ -48,7 +48,7 @@ private:
 
 TEST_F(ChildWindowTest, ActivatingATiledWindowKeepsItsTileSize) {
     openWindows(3);
-    ASSERT_TRUE(command(fw::cmd::WindowTile));
+    ASSERT_TRUE(command(cmd::kWindowTile));
     fw::ChildFrame* active = activeChild();
     ASSERT_TRUE(runUntil([&] { return active->view()->size() == QSize(320, 240); }));
     runQueuedWork();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -22,7 +23,6 @@ namespace velmora::testing {
 namespace {
 
 using namespace cmd;
-using namespace fw::cmd;
 
 struct Item {
     int id;  // 0: separator
@@ -40,9 +40,9 @@ const Item kSeparator{0, "", nullptr};
 // Menu 129 as the user reads it.
 const std::vector<Popup> kDocumentMenu = {
     {"&File",
-     {{FileNew, "&New\tCtrl+N", "Create a new document\nNew"},
-      {FileClose, "&Close", "Close the active document\nClose"},
-      {FileSaveAs, "Save Bitmap &As...", "Save the active document with a new name\nSave As"},
+     {{kFileNew, "&New\tCtrl+N", "Create a new document\nNew"},
+      {kFileClose, "&Close", "Close the active document\nClose"},
+      {kFileSaveAs, "Save Bitmap &As...", "Save the active document with a new name\nSave As"},
       kSeparator,
       {kSaveParameterFile, "Save Parameter File", nullptr},
       {kLoadParameterFile, "Load Parameter File", nullptr},
@@ -51,9 +51,9 @@ const std::vector<Popup> kDocumentMenu = {
       {kExportSurfaceMesh, "Export Surface Mesh...",
        "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
       kSeparator,
-      {RecentFileFirst, "Recent File", "Open this document"},
+      {kRecentFileFirst, "Recent File", "Open this document"},
       kSeparator,
-      {AppExit, "E&xit", "Quit the application; prompts to save documents\nExit"}}},
+      {kAppExit, "E&xit", "Quit the application; prompts to save documents\nExit"}}},
     {"Options",
      {{kDrawSurfacePlot, "Draw 3D Surface Plot", "Draw Height Map\nDraw Height Map"},
       {kDrawQuaternion, "Draw3D Quaternion", "Draw 3D Quaternion\nDraw 3D Quaternion"},
@@ -111,17 +111,18 @@ const std::vector<Popup> kDocumentMenu = {
       {kSize800x600, "800 by 600", nullptr},
       {kSize1024x768, "1024 by 768", nullptr}}},
     {"&View",
-     {{ViewToolBar, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
-      {ViewStatusBar, "&Status Bar", "Show or hide the status bar\nToggle StatusBar"}}},
+     {{kViewToolBar, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
+      {kViewStatusBar, "&Status Bar", "Show or hide the status bar\nToggle StatusBar"}}},
     {"&Window",
-     {{WindowNew, "&New Window", "Open another window for the active document\nNew Window"},
-      {WindowCascade, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
-      {WindowTile, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows"},
-      {WindowArrange, "&Arrange Icons", "Arrange icons at the bottom of the window\nArrange Icons"},
+     {{kWindowNew, "&New Window", "Open another window for the active document\nNew Window"},
+      {kWindowCascade, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
+      {kWindowTile, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows"},
+      {kWindowArrange, "&Arrange Icons",
+       "Arrange icons at the bottom of the window\nArrange Icons"},
       kSeparator,
       {kSetWindowPosition, "Set Window Position", nullptr}}},
     {"&Help",
-     {{AppAbout, "&About Velmora...",
+     {{kAppAbout, "&About Velmora...",
        "Display program information, version number and copyright\nAbout"},
       {kParameterStatus, "Parameter Status", nullptr}}},
 };
@@ -208,7 +209,7 @@ TEST_F(CommandTableTest, ToolBarHasItsButtonsInOrderWithTheirToolTips) {
                                        kPlusMagnification,
                                        kMinusMagnification,
                                        0,
-                                       AppAbout};
+                                       kAppAbout};
     std::vector<int> buttons;
     for (QAction* action : frame->toolBar()->actions())
         buttons.push_back(action->isSeparator() ? 0 : fw::actionCommand(action));
@@ -228,6 +229,36 @@ TEST_F(CommandTableTest, ToolBarHasItsButtonsInOrderWithTheirToolTips) {
     }
 }
 
+TEST_F(CommandTableTest, EachButtonIsItsMenuItemSoBothShowOneState) {
+    for (QAction* button : frame->toolBar()->actions()) {
+        if (button->isSeparator()) continue;
+        const int id = fw::actionCommand(button);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(menuItem(id), button);
+    }
+}
+
+TEST_F(CommandTableTest, AcceleratorTableBindsItsKeysUnderEitherMenu) {
+    const std::pair<const char*, int> table[] = {
+        {"Ctrl+N", kFileNew},    {"Ctrl+O", kFileOpen},        {"Ctrl+S", kFileSave},
+        {"Ctrl+Z", kEditUndo},   {"Alt+Backspace", kEditUndo}, {"Ctrl+X", kEditCut},
+        {"Shift+Del", kEditCut}, {"Ctrl+C", kEditCopy},        {"Ctrl+Ins", kEditCopy},
+        {"Ctrl+V", kEditPaste},  {"Shift+Ins", kEditPaste},    {"F6", kNextPane},
+        {"Shift+F6", kPrevPane},
+    };
+    // The keys belong to the main window itself, not to a menu that may be
+    // out of the menu bar.
+    std::map<QKeySequence, int> bound;
+    for (QAction* action : frame->actions())
+        for (const QKeySequence& keys : action->shortcuts())
+            bound[keys] = fw::actionCommand(action);
+    for (const auto& [keys, id] : table) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(id, bound[QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText)]);
+    }
+    EXPECT_EQ(std::size(table), bound.size());
+}
+
 TEST_F(CommandTableTest, EveryFieldCommandIsAnItemAndEveryItemReachesAHandler) {
     // Every field command is an item of the menu...
     for (const ViewCommand& command : viewCommands()) {
@@ -238,7 +269,7 @@ TEST_F(CommandTableTest, EveryFieldCommandIsAnItemAndEveryItemReachesAHandler) {
     // ... and every item of the menu reaches a handler while a window is open.
     for (const Popup& popup : kDocumentMenu)
         for (const Item& item : popup.items) {
-            if (item.id == 0 || item.id == RecentFileFirst) continue;
+            if (item.id == 0 || item.id == kRecentFileFirst) continue;
             SCOPED_TRACE(item.text);
             EXPECT_TRUE(state(item.id).enabled() || item.id == kAbort);
         }
@@ -249,7 +280,7 @@ TEST_F(CommandTableTest, EveryFieldCommandIsAnItemAndEveryItemReachesAHandler) {
 // Which items of menu 129 show a check mark for the view's fields, read
 // from the update rules of the command table.
 std::set<int> expectedChecks(const CVelmoraView& v) {
-    std::set<int> checks = {ViewToolBar, ViewStatusBar};
+    std::set<int> checks = {kViewToolBar, kViewStatusBar};
     checks.insert(v.quaternionMode == 0 ? kDrawSurfacePlot : kDrawQuaternion);
     if (v.juliaMode) checks.insert(kJulia);
     const std::pair<int, int> pointSizes[] = {
@@ -402,7 +433,7 @@ TEST_F(CommandTableTest, ButtonsShowTheStateOfTheirItems) {
     }));
     // Buttons without update handler are never pressed.
     for (const int id : {kParametersDialog, kColorsDialog, kSurfaceParameters, kPlusClipping,
-                         kMinusClipping, kPlusMagnification, kMinusMagnification, AppAbout}) {
+                         kMinusClipping, kPlusMagnification, kMinusMagnification, kAppAbout}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(toolButton(id)->isChecked());
         EXPECT_TRUE(toolButton(id)->isEnabled());

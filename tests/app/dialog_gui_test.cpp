@@ -321,7 +321,7 @@ TEST_F(DialogTest, AboutBoxShowsTheProgramAndHowToTurnThePicture) {
         EXPECT_EQ(QStringList{"Velmora Version 0.00003"}, boxes);
         QTest::keyClick(&about, Qt::Key_Escape);
     });
-    ASSERT_TRUE(command(fw::cmd::AppAbout));
+    ASSERT_TRUE(command(cmd::kAppAbout));
     EXPECT_TRUE(ran);
 }
 

@@ -96,7 +96,7 @@ TEST_F(DialogKeysTest, DialogsOpenCentredOnTheMainWindow) {
     whenModal<CCoordinatesDlg>(expectCentred);
     ASSERT_TRUE(command(cmd::kParametersDialog));
     whenModal<CAboutDlg>(expectCentred);
-    ASSERT_TRUE(command(fw::cmd::AppAbout));
+    ASSERT_TRUE(command(cmd::kAppAbout));
 }
 
 }  // namespace

@@ -49,14 +49,14 @@ TEST_F(StartupTest, ClosingTheLastWindowShowsTheShortMenuAndGraysTheButtons) {
             if (toolButton(id)->isEnabled()) return false;
         return true;
     }));
-    EXPECT_TRUE(toolButton(fw::cmd::AppAbout)->isEnabled());
+    EXPECT_TRUE(toolButton(cmd::kAppAbout)->isEnabled());
 
     // No window, no calculation asked for: the idle time stays quiet.
     EXPECT_EQ(0, anyViewCalculating);
 }
 
 TEST_F(StartupTest, NewAndOpenMakeWindowsWithTheDefaults) {
-    ASSERT_TRUE(command(fw::cmd::FileNew));
+    ASSERT_TRUE(command(cmd::kFileNew));
     EXPECT_EQ((QStringList{"Velmor1", "Velmor2"}), captions());
 
     // Ctrl+O opens a bitmap as a document: a window of its name, defaults.
@@ -142,7 +142,7 @@ TEST_F(StartupTest, RecentFilesSurviveARestart) {
     EXPECT_EQ(QStringList{bitmap}, app->recentFiles().entries());
     // The File menu lists it in place of the grayed "Recent File".
     checkedItems();
-    QAction* entry = menuItem(fw::cmd::RecentFileFirst);
+    QAction* entry = menuItem(cmd::kRecentFileFirst);
     ASSERT_NE(nullptr, entry);
     EXPECT_TRUE(entry->text().endsWith(QStringLiteral("kept.bmp"))) << entry->text().toStdString();
     EXPECT_TRUE(entry->isEnabled());

@@ -28,13 +28,13 @@ TEST_F(WindowTest, ResizedWindowSnapsBackToThePictureSize) {
 }
 
 TEST_F(WindowTest, TileFitsOnlyTheActiveWindowBackToItsPicture) {
-    ASSERT_TRUE(command(fw::cmd::WindowNew));
+    ASSERT_TRUE(command(cmd::kWindowNew));
     ASSERT_TRUE(runUntil([this] { return frames().size() == 2 && view()->viewReady; }));
     fw::ChildFrame* active = activeChild();
     fw::ChildFrame* other = frames().front() == active ? frames().back() : frames().front();
     ASSERT_NE(active, other);
 
-    ASSERT_TRUE(command(fw::cmd::WindowTile));
+    ASSERT_TRUE(command(cmd::kWindowTile));
     const QSize tiled = other->size();
     ASSERT_TRUE(runUntil([&] { return active->view()->size() == QSize(320, 240); }));
     // Whatever the arrangement posted has run and shows.
@@ -47,11 +47,11 @@ TEST_F(WindowTest, TileFitsOnlyTheActiveWindowBackToItsPicture) {
 
 TEST_F(WindowTest, CascadeKeepsEveryWindowAtItsPicture) {
     ASSERT_TRUE(command(cmd::kSize640x480));
-    ASSERT_TRUE(command(fw::cmd::WindowNew));
+    ASSERT_TRUE(command(cmd::kWindowNew));
     ASSERT_TRUE(runUntil([this] { return frames().size() == 2 && view()->viewReady; }));
     ASSERT_TRUE(command(cmd::kSize256x256));
 
-    ASSERT_TRUE(command(fw::cmd::WindowCascade));
+    ASSERT_TRUE(command(cmd::kWindowCascade));
     ASSERT_FALSE(settledScreen(*frame).isNull());
     std::set<std::pair<int, int>> sizes;
     for (fw::ChildFrame* child : frames())

@@ -8,9 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-namespace velmora {
+namespace velmora::fw {
 namespace {
 
 const std::string kNotAnInteger = "Please enter an integer.";
@@ -214,5 +216,28 @@ TEST(DialogDataExchange, SavesEveryMemberWithItsOwnType) {
     EXPECT_EQ(expected, save.values);
 }
 
+// A field is read as its member's type: the step's kind comes from the
+// member, and a member of a type the exchange cannot hold does not compile.
+static_assert(!std::is_constructible_v<ExchangeBinding, int, long*>);
+static_assert(!std::is_constructible_v<ExchangeBinding, int, unsigned*>);
+static_assert(!std::is_constructible_v<ExchangeBinding, int, const double*>);
+
+TEST(DialogDataExchange, TheStepOfAMemberReadsItsType) {
+    int count = 0;
+    float share = 0;
+    double factor = 0;
+    const ExchangeBinding bindings[] = {
+        {1000, &count, IntRange{1, 8000}}, {1001, &share, FloatRange{0, 1}}, {1002, &factor}};
+    const ExchangeStep::Kind kinds[] = {ExchangeStep::Kind::Int, ExchangeStep::Kind::Float,
+                                        ExchangeStep::Kind::Double};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(1000 + i, bindings[i].step().controlId);
+        EXPECT_EQ(kinds[i], bindings[i].step().kind);
+    }
+    EXPECT_EQ(&count, std::get<int*>(bindings[0].member()));
+    EXPECT_TRUE(std::holds_alternative<IntRange>(bindings[0].step().range));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(bindings[2].step().range));
+}
+
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::fw

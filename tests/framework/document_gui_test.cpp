@@ -27,7 +27,7 @@ protected:
 TEST_F(DocumentTest, OpenTitlesTheDocumentByItsFileAndActivatesItWhenOpenedAgain) {
     const QString path = makeFile("picture.doc");
     app->scripted().answerOpen(path);
-    ASSERT_TRUE(frame->sendCommand(cmd::FileOpen));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileOpen));
     ASSERT_EQ(1u, app->scripted().openRequests().size());
     EXPECT_EQ(kFilter, app->scripted().openRequests()[0].filter);
     EXPECT_EQ((QStringList{"Doc1", "picture.doc"}), captions());
@@ -39,13 +39,13 @@ TEST_F(DocumentTest, OpenTitlesTheDocumentByItsFileAndActivatesItWhenOpenedAgain
     frame->activateChildFrame(frames().front());
     EXPECT_EQ("Velmora - Doc1", frame->windowTitle());
     app->scripted().answerOpen(path);
-    ASSERT_TRUE(frame->sendCommand(cmd::FileOpen));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileOpen));
     EXPECT_EQ(2u, frames().size());
     EXPECT_EQ("Velmora - picture.doc", frame->windowTitle());
 
     // The recent-file entry does the same.
     frame->activateChildFrame(frames().front());
-    ASSERT_TRUE(frame->sendCommand(cmd::RecentFileFirst));
+    ASSERT_TRUE(frame->sendCommand(cmd::kRecentFileFirst));
     EXPECT_EQ(2u, frames().size());
     EXPECT_EQ("Velmora - picture.doc", frame->windowTitle());
 }
@@ -53,7 +53,7 @@ TEST_F(DocumentTest, OpenTitlesTheDocumentByItsFileAndActivatesItWhenOpenedAgain
 TEST_F(DocumentTest, FileThatCannotBeOpenedIsReportedAndOpensNoWindow) {
     const QString missing = dir.filePath("missing.doc");
     app->scripted().answerOpen(missing);
-    ASSERT_TRUE(frame->sendCommand(cmd::FileOpen));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileOpen));
     ASSERT_EQ(1u, app->scripted().messages().size());
     EXPECT_TRUE(app->scripted().messages()[0].text.contains(QDir::toNativeSeparators(missing)));
     EXPECT_EQ(MessageIcon::Warning, app->scripted().messages()[0].icon);
@@ -63,7 +63,7 @@ TEST_F(DocumentTest, FileThatCannotBeOpenedIsReportedAndOpensNoWindow) {
     const QString kept = makeFile("kept.doc");
     app->AddToRecentFileList(kept);
     app->AddToRecentFileList(missing);
-    ASSERT_TRUE(frame->sendCommand(cmd::RecentFileFirst));
+    ASSERT_TRUE(frame->sendCommand(cmd::kRecentFileFirst));
     EXPECT_EQ(2u, app->scripted().messages().size());
     EXPECT_EQ(QStringList{kept}, app->recentFiles().entries());
     EXPECT_EQ(QStringList{"Doc1"}, captions());
@@ -82,23 +82,23 @@ TEST_F(DocumentTest, SaveAsksForANameOnlyWhenTheDocumentHasNoWritableFile) {
 
     const QString path = dir.filePath("saved.doc");
     app->scripted().answerSave(path);
-    ASSERT_TRUE(frame->sendCommand(cmd::FileSave));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileSave));
     EXPECT_EQ(2u, requests.size());
     EXPECT_EQ(std::vector<QString>{path}, events().savedPaths);
     EXPECT_EQ(QStringList{"saved.doc"}, captions());
     EXPECT_EQ(QStringList{path}, app->recentFiles().entries());
 
     // Now the document has an existing writable file: no question.
-    ASSERT_TRUE(frame->sendCommand(cmd::FileSave));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileSave));
     EXPECT_EQ(2u, requests.size());
     EXPECT_EQ((std::vector<QString>{path, path}), events().savedPaths);
 
     // Its file gone, Save asks again; Save As always asks.
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(frame->sendCommand(cmd::FileSave));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileSave));
     EXPECT_EQ(3u, requests.size());
     EXPECT_EQ(path, requests[2].initialPath);
-    ASSERT_TRUE(frame->sendCommand(cmd::FileSaveAs));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileSaveAs));
     EXPECT_EQ(4u, requests.size());
     EXPECT_EQ(2u, events().savedPaths.size());
 }

@@ -29,7 +29,7 @@ TEST(PromptTableTest, StatusPartAndToolTipPart) {
         {1, "Draw Height Map\nDraw Height Map"},
         {2, "Only a status text"},
         {3, "\nOnly a tip"},
-        {cmd::RecentFileFirst, "Open this document"},
+        {cmd::kRecentFileFirst, "Open this document"},
     };
     const PromptTable table(kPrompts);
     struct Case {
@@ -42,7 +42,7 @@ TEST(PromptTableTest, StatusPartAndToolTipPart) {
         {2, "Only a status text", ""},
         {3, "", "Only a tip"},
         {4, "", ""},
-        {cmd::RecentFileFirst + 3, "Open this document", ""},
+        {cmd::kRecentFileFirst + 3, "Open this document", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

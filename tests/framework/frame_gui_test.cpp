@@ -60,7 +60,7 @@ TEST_F(FrameTest, MenuBarFollowsTheChildWindows) {
     // Without a child window only the application's commands are enabled.
     ASSERT_TRUE(runEventLoopUntil(
         [&] { return !frame->toolBar()->commandAction(kCmdToggle)->isEnabled(); }));
-    EXPECT_TRUE(frame->toolBar()->commandAction(cmd::AppAbout)->isEnabled());
+    EXPECT_TRUE(frame->toolBar()->commandAction(cmd::kAppAbout)->isEnabled());
 
     // The accelerator works under either menu.
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
@@ -70,8 +70,8 @@ TEST_F(FrameTest, MenuBarFollowsTheChildWindows) {
 }
 
 TEST_F(FrameTest, TitlesNumberNewDocumentsAndWindowsOfOneDocument) {
-    ASSERT_TRUE(frame->sendCommand(cmd::FileNew));
-    ASSERT_TRUE(frame->sendCommand(cmd::WindowNew));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileNew));
+    ASSERT_TRUE(frame->sendCommand(cmd::kWindowNew));
     EXPECT_EQ((QStringList{"Doc1", "Doc2:1", "Doc2:2"}), captions());
     EXPECT_EQ("Velmora - Doc2", frame->windowTitle());
 
@@ -86,14 +86,14 @@ TEST_F(FrameTest, TitlesNumberNewDocumentsAndWindowsOfOneDocument) {
     EXPECT_EQ((std::vector<long>{kHint, kHint}), events().hints);
 
     // Close takes the document with all its windows; numbers are not reused.
-    ASSERT_TRUE(frame->sendCommand(cmd::FileClose));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileClose));
     EXPECT_EQ(QStringList{"Doc1"}, captions());
-    ASSERT_TRUE(frame->sendCommand(cmd::FileNew));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileNew));
     EXPECT_EQ((QStringList{"Doc1", "Doc3"}), captions());
 }
 
 TEST_F(FrameTest, ClosingOneOfTwoWindowsKeepsTheDocument) {
-    ASSERT_TRUE(frame->sendCommand(cmd::WindowNew));
+    ASSERT_TRUE(frame->sendCommand(cmd::kWindowNew));
     EXPECT_EQ((QStringList{"Doc1:1", "Doc1:2"}), captions());
     frames().back()->close();
     EXPECT_EQ(QStringList{"Doc1"}, captions());
@@ -125,7 +125,7 @@ TEST_F(FrameTest, ItemsAndButtonsShowTheStateOfTheirUpdateHandlers) {
     ASSERT_NE(nullptr, view);
     openAndClose(*view);
     EXPECT_TRUE(itemNamed(*view, "&Toolbar")->isChecked());
-    ASSERT_TRUE(frame->sendCommand(cmd::ViewToolBar));
+    ASSERT_TRUE(frame->sendCommand(cmd::kViewToolBar));
     EXPECT_TRUE(frame->toolBar()->isHidden());
     openAndClose(*view);
     EXPECT_FALSE(itemNamed(*view, "&Toolbar")->isChecked());

@@ -18,57 +18,52 @@ namespace velmora::fw::testing {
 
 namespace {
 
-constexpr MenuItem kNoDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"},
-    {cmd::FileOpen, "&Open...\tCtrl+O"},
-    kMenuSeparator,
-    {cmd::RecentFileFirst, "Recent File"},
-    kMenuSeparator,
-    {cmd::AppExit, "E&xit"},
+constexpr CommandRow kCommands[] = {
+    {cmd::kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
+    {cmd::kFileOpen, "&Open...", "Ctrl+O"},
+    {cmd::kFileClose, "&Close"},
+    {cmd::kFileSave, nullptr, "Ctrl+S"},
+    {cmd::kFileSaveAs, "Save &As..."},
+    {cmd::kRecentFileFirst, "Recent File", nullptr, "Open this document"},
+    {cmd::kAppExit, "E&xit"},
+    {kCmdToggle, "Toggle", nullptr, "Toggle the thing\nToggle"},
+    {kCmdPlain, "Plain"},
+    {cmd::kViewToolBar, "&Toolbar"},
+    {cmd::kViewStatusBar, "&Status Bar"},
+    {cmd::kWindowNew, "&New Window"},
+    {cmd::kWindowCascade, "&Cascade"},
+    {cmd::kWindowTile, "&Tile"},
+    {cmd::kWindowArrange, "&Arrange Icons"},
+    {cmd::kAppAbout, "&About..."},
 };
-constexpr MenuItem kViewItems[] = {
-    {cmd::ViewToolBar, "&Toolbar"},
-    {cmd::ViewStatusBar, "&Status Bar"},
+
+constexpr int kNoDocFile[] = {
+    cmd::kFileNew, cmd::kFileOpen, 0, cmd::kRecentFileFirst, 0, cmd::kAppExit,
 };
-constexpr MenuItem kHelpItems[] = {{cmd::AppAbout, "&About..."}};
+constexpr int kViewItems[] = {cmd::kViewToolBar, cmd::kViewStatusBar};
+constexpr int kHelpItems[] = {cmd::kAppAbout};
 constexpr MenuPopup kNoDocumentMenu[] = {
     {"&File", kNoDocFile},
     {"&View", kViewItems},
     {"&Help", kHelpItems},
 };
 
-constexpr MenuItem kDocFile[] = {
-    {cmd::FileNew, "&New\tCtrl+N"},
-    {cmd::FileClose, "&Close"},
-    {cmd::FileSaveAs, "Save &As..."},
-    kMenuSeparator,
-    {cmd::RecentFileFirst, "Recent File"},
-    kMenuSeparator,
-    {cmd::AppExit, "E&xit"},
+constexpr int kDocFile[] = {
+    cmd::kFileNew, cmd::kFileClose, cmd::kFileSaveAs, 0, cmd::kRecentFileFirst, 0, cmd::kAppExit,
 };
-constexpr MenuItem kOptions[] = {{kCmdToggle, "Toggle"}, {kCmdPlain, "Plain"}};
-constexpr MenuItem kWindowItems[] = {
-    {cmd::WindowNew, "&New Window"},
-    {cmd::WindowCascade, "&Cascade"},
-    {cmd::WindowTile, "&Tile"},
-    {cmd::WindowArrange, "&Arrange Icons"},
+constexpr int kOptions[] = {kCmdToggle, kCmdPlain};
+constexpr int kWindowItems[] = {
+    cmd::kWindowNew,
+    cmd::kWindowCascade,
+    cmd::kWindowTile,
+    cmd::kWindowArrange,
 };
 constexpr MenuPopup kDocumentMenu[] = {
     {"&File", kDocFile},       {"Options", kOptions}, {"&View", kViewItems},
     {"&Window", kWindowItems}, {"&Help", kHelpItems},
 };
 
-constexpr ToolBarButton kToolBar[] = {{kCmdToggle}, {kCmdPlain}, {0}, {cmd::AppAbout}};
-constexpr Accelerator kAccelerators[] = {
-    {"Ctrl+N", cmd::FileNew},
-    {"Ctrl+O", cmd::FileOpen},
-    {"Ctrl+S", cmd::FileSave},
-};
-constexpr CommandPrompt kPrompts[] = {
-    {cmd::FileNew, "Create a new document\nNew"},
-    {kCmdToggle, "Toggle the thing\nToggle"},
-    {cmd::RecentFileFirst, "Open this document"},
-};
+constexpr int kToolBar[] = {kCmdToggle, kCmdPlain, 0, cmd::kAppAbout};
 
 constexpr char kTemplateText[] =
     "\nDoc\nDoc Document\nDoc Files (*.doc)\n.doc\nDocFileType\nDoc File Type";
@@ -78,9 +73,8 @@ FrameResources testResources() {
     r.appTitle = QString::fromLatin1(kAppTitle);
     r.noDocumentMenu = kNoDocumentMenu;
     r.documentMenu = kDocumentMenu;
+    r.commands = kCommands;
     r.toolBar = kToolBar;
-    r.accelerators = kAccelerators;
-    r.prompts = kPrompts;
     return r;
 }
 
@@ -183,7 +177,7 @@ void TestDoc::onNotify() { UpdateAllViews(nullptr, kHint); }
 
 TestApp::TestApp(QStringList arguments)
     : Application(QString::fromLatin1(kAppTitle)), arguments_(std::move(arguments)) {
-    static constexpr CommandEntry<TestApp> kCommands[] = {{cmd::AppAbout, &TestApp::onAbout}};
+    static constexpr CommandEntry<TestApp> kCommands[] = {{cmd::kAppAbout, &TestApp::onAbout}};
     addCommands(this, kCommands);
 }
 

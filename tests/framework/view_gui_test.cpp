@@ -35,7 +35,7 @@ TEST_F(ViewTest, HooksRunInTheirOrderOnceEach) {
     EXPECT_TRUE(runEventLoopUntil([] { return events().draws > 0 && events().sizes > 0; }));
 
     // A window opened later has its context at once.
-    ASSERT_TRUE(frame->sendCommand(cmd::FileNew));
+    ASSERT_TRUE(frame->sendCommand(cmd::kFileNew));
     ASSERT_TRUE(runEventLoopUntil([] { return events().initialUpdates == 2; }))
         << "creates " << events().creates;
     EXPECT_EQ(2, events().creates);

@@ -1,18 +1,15 @@
-#include "app/tool_bar_pictures.h"
+#include "ui/tool_bar_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-#include "framework/standard_commands.h"
-#include "ui/command_ids.h"
 
 namespace velmora {
 
 namespace {
 
-using Painter = void (*)(QPainter&);
-
 const QColor kInk(32, 32, 48);
+
+}  // namespace
 
 void drawCloud(QPainter& p) {  // a ball of points
     p.setPen(QPen(QColor(200, 60, 140), 2));
@@ -78,16 +75,24 @@ void drawSurfaceParameters(QPainter& p) {  // sliders
     p.drawRect(6, 9, 3, 4);
 }
 
+namespace {
+
 void drawFrame(QPainter& p, int inset) {
     p.setPen(QPen(kInk, 1, Qt::DashLine));
     p.drawRect(inset, inset, 15 - 2 * inset, 14 - 2 * inset);
 }
+
+}  // namespace
+
+namespace {
 
 void drawSign(QPainter& p, bool plus) {
     p.setPen(QPen(QColor(200, 40, 40), 2));
     p.drawLine(5, 7, 11, 7);
     if (plus) p.drawLine(8, 4, 8, 10);
 }
+
+}  // namespace
 
 void drawPlusClipping(QPainter& p) {  // a smaller volume: the picture grows
     drawFrame(p, 3);
@@ -99,6 +104,8 @@ void drawMinusClipping(QPainter& p) {
     drawSign(p, false);
 }
 
+namespace {
+
 void drawLens(QPainter& p, bool plus) {
     p.setPen(QPen(kInk, 1.5));
     p.drawEllipse(1, 1, 10, 10);
@@ -107,6 +114,8 @@ void drawLens(QPainter& p, bool plus) {
     p.drawLine(4, 6, 8, 6);
     if (plus) p.drawLine(6, 4, 6, 8);
 }
+
+}  // namespace
 
 void drawPlusMagnification(QPainter& p) { drawLens(p, true); }
 void drawMinusMagnification(QPainter& p) { drawLens(p, false); }
@@ -120,33 +129,9 @@ void drawAbout(QPainter& p) {
     p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-struct ButtonPicture {
-    int id;
-    Painter paint;
-};
+namespace {
 
-constexpr ButtonPicture kPictures[] = {
-    {cmd::kDrawQuaternion, drawCloud},
-    {cmd::kJulia, drawJulia},
-    {cmd::kDrawSurfacePlot, drawSurface},
-    {cmd::kAbort, drawAbort},
-    {cmd::kParametersDialog, drawCoordinates},
-    {cmd::kColorsDialog, drawColors},
-    {cmd::kSurfaceParameters, drawSurfaceParameters},
-    {cmd::kPlusClipping, drawPlusClipping},
-    {cmd::kMinusClipping, drawMinusClipping},
-    {cmd::kPlusMagnification, drawPlusMagnification},
-    {cmd::kMinusMagnification, drawMinusMagnification},
-    {fw::cmd::AppAbout, drawAbout},
-};
-
-Painter painterFor(int id) {
-    for (const ButtonPicture& picture : kPictures)
-        if (picture.id == id) return picture.paint;
-    return nullptr;
-}
-
-QIcon paintedIcon(Painter paint, QColor background) {
+QIcon paintedIcon(fw::PicturePainter paint, QColor background) {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -161,28 +146,6 @@ QIcon paintedIcon(Painter paint, QColor background) {
 }
 
 }  // namespace
-
-QImage toolBarStrip(std::span<const fw::ToolBarButton> buttons) {
-    int count = 0;
-    for (const fw::ToolBarButton& button : buttons)
-        if (button.id != 0) ++count;
-    QImage strip(kToolBarButtonSize.width() * count, kToolBarButtonSize.height(),
-                 QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
-    int slot = 0;
-    for (const fw::ToolBarButton& button : buttons) {
-        if (button.id == 0) continue;
-        p.save();
-        p.translate(slot * kToolBarButtonSize.width(), 0);
-        p.setClipRect(QRect(QPoint(0, 0), kToolBarButtonSize));
-        if (Painter paint = painterFor(button.id)) paint(p);
-        p.restore();
-        ++slot;
-    }
-    return strip;
-}
 
 QIcon applicationIcon() { return paintedIcon(drawCloud, QColor(250, 235, 245)); }
 
