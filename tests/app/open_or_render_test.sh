@@ -52,7 +52,7 @@ check() {
         fail "$name: velmora-default.bmp is missing or not velmora-render -o's picture"
     [ "$(head -n 1 "$folder/velmora-default.ply" 2>/dev/null)" = ply ] ||
         fail "$name: velmora-default.ply is missing or no PLY file"
-    [ "$(ls "$folder" | wc -l)" -eq 2 ] || fail "$name: the folder holds $(ls "$folder")"
+    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 2 ] || fail "$name: the folder holds $(ls "$folder")"
 }
 
 check no-display "velmora: cannot open a window: no display (DISPLAY is not set)"
