@@ -186,11 +186,17 @@ BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
     const std::optional<BoundaryMeshFormat> format = boundaryMeshFormatForPath(path);
     if (!format)
         return {std::nullopt, "Cannot write \"" + path + "\": the name must end in .stl or .ply"};
+    return writeBoundaryMeshFile(path, *format, lattice, progress);
+}
+
+BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMeshFormat format,
+                                             const BoundaryLattice& lattice,
+                                             const BoundaryProgress& progress) {
     if (auto problem = boundaryMeshSizeProblem(lattice.size)) return {std::nullopt, problem};
     OutputFile out(path);
     if (out.failure()) return {std::nullopt, out.failure()->message()};
     try {
-        std::unique_ptr<SpoolingSink> sink = sinkFor(*format);
+        std::unique_ptr<SpoolingSink> sink = sinkFor(format);
         if (sink->error() != 0) {
             out.fail(sink->error());
             return {std::nullopt, out.failure()->message()};
@@ -199,7 +205,7 @@ BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
             buildBoundaryMesh(lattice, *sink, progress);
         if (!figures) return {};
         if (sink->error() != 0) out.fail(sink->error());
-        if (!fitsFormat(*format, *figures)) out.fail(EFBIG);
+        if (!fitsFormat(format, *figures)) out.fail(EFBIG);
         if (!out.failure()) sink->writeTo(out, *figures);
         if (const std::optional<FileError> error = out.commit())
             return {std::nullopt, error->message()};

@@ -29,6 +29,12 @@ BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
                                              const BoundaryLattice& lattice,
                                              const BoundaryProgress& progress = {});
 
+// The same in a format given, for a target whose name has no ending (the
+// standard output).
+BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMeshFormat format,
+                                             const BoundaryLattice& lattice,
+                                             const BoundaryProgress& progress = {});
+
 // "T triangles, V vertices, enclosed volume X, S seconds".
 std::string boundaryMeshFiguresText(const BoundaryMeshFigures& figures, double seconds);
 

@@ -12,9 +12,12 @@
 #include "headless/headless_context.h"
 #include "headless/picture_renderer.h"
 #include "params/parameter_file.h"
+#include "picture/bitmap_file.h"
+#include "picture/picture_format.h"
 #include "render/gl_context.h"
 #include "render/view_graphics.h"
 #include "tools/command_line.h"
+#include "tools/standard_output.h"
 
 namespace velmora {
 
@@ -46,10 +49,13 @@ Expected<std::unique_ptr<GlContext>> graphicsFor(const BatchOptions& options) {
     return std::unique_ptr<GlContext>(std::move(*headless));
 }
 
-Status writeOutputPicture(const std::string& path, ViewState& view, GlContext& context) {
+// The picture by its name's extension; on the standard output a BMP.
+Status writeOutputPicture(const std::string& name, ViewState& view, GlContext& context) {
     const Expected<FrameBitmap> frame = renderPicture(view, context);
     if (!frame) return fail(frame.error());
-    return writePicture(path, *frame);
+    if (isStandardOutput(name))
+        return storeBitmapFile(outputPath(name), frame->header, frame->pixelBlock());
+    return writePicture(name, *frame);
 }
 
 // Only the picture and the surface mesh show a surface; the cloud and the
@@ -123,23 +129,26 @@ Status writeSurface(const std::string& path, ViewState& view) {
     return plyOutcome(path, writeSurfaceMeshPly(path, view));
 }
 
-// The closed boundary mesh of the view's parameters; its figures go to
-// stderr.
-Status writeBoundary(const std::string& path, const ViewState& view, std::optional<int> size,
+// The closed boundary mesh of the view's parameters, on the standard output
+// a binary STL; its figures go to stderr.
+Status writeBoundary(const std::string& name, const ViewState& view, std::optional<int> size,
                      ProgressBar& progress) {
     const BoundaryLattice lattice = boundaryLatticeOf(view, size.value_or(view.meshSize));
     constexpr int kBarSteps = 1000;
     const auto start = std::chrono::steady_clock::now();
+    const BoundaryProgress showProgress = [&progress](double fraction) {
+        progress.show(static_cast<int>(fraction * kBarSteps), kBarSteps);
+        return true;
+    };
     const BoundaryMeshFileResult result =
-        writeBoundaryMeshFile(path, lattice, [&progress](double fraction) {
-            progress.show(static_cast<int>(fraction * kBarSteps), kBarSteps);
-            return true;
-        });
+        isStandardOutput(name) ? writeBoundaryMeshFile(outputPath(name), BoundaryMeshFormat::stl,
+                                                       lattice, showProgress)
+                               : writeBoundaryMeshFile(name, lattice, showProgress);
     progress.finish();
     if (result.error) return fail(*result.error);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
-                 path.c_str(), boundaryMeshFiguresText(*result.figures, seconds.count()).c_str());
+                 name.c_str(), boundaryMeshFiguresText(*result.figures, seconds.count()).c_str());
     return {};
 }
 
@@ -156,18 +165,20 @@ Status runBatch(const BatchOptions& options, ProgressBar& progress) {
     if (options.parameterFile)
         if (Status status = loadParameterFile(*options.parameterFile, view); !status) return status;
     if (options.writeParamsFile)
-        if (const auto error = saveParameterFile(*options.writeParamsFile, view))
+        if (const auto error = saveParameterFile(outputPath(*options.writeParamsFile), view))
             return fail(error->message());
     if (Status status = startPicture(view, options); !status) return status;
     if (Status status = runCalculation(view, context, progress); !status) return status;
     if (options.cloudFile)
-        if (Status status = writeCloud(*options.cloudFile, view, context, progress); !status)
+        if (Status status = writeCloud(outputPath(*options.cloudFile), view, context, progress);
+            !status)
             return status;
     if (options.outputFile)
         if (Status status = writeOutputPicture(*options.outputFile, view, context); !status)
             return status;
     if (options.surfaceFile)
-        if (Status status = writeSurface(*options.surfaceFile, view); !status) return status;
+        if (Status status = writeSurface(outputPath(*options.surfaceFile), view); !status)
+            return status;
     if (options.boundaryFile)
         if (Status status =
                 writeBoundary(*options.boundaryFile, view, options.boundarySize, progress);

@@ -5,6 +5,7 @@
 #include "export/boundary_mesh_file.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
+#include "tools/standard_output.h"
 
 namespace velmora {
 
@@ -32,8 +33,10 @@ Status setMode(BatchOptions& options, std::string_view text) {
     return storeValue(readPictureMode(text), [&](PictureMode mode) { options.mode = mode; });
 }
 
+// "-" writes a BMP, the viewer's picture format, to the standard output.
 Status setOutputFile(BatchOptions& options, std::string_view path) {
-    if (pictureFormatForPath(std::string(path)) == PictureFormat::unknown)
+    if (!isStandardOutput(path) &&
+        pictureFormatForPath(std::string(path)) == PictureFormat::unknown)
         return fail("cannot write a picture to \"" + std::string(path) +
                     "\": the name must end in .bmp or .png");
     options.outputFile = std::string(path);
@@ -50,8 +53,9 @@ Status setSurfaceFile(BatchOptions& options, std::string_view path) {
     return {};
 }
 
+// "-" writes a binary STL to the standard output.
 Status setBoundaryFile(BatchOptions& options, std::string_view path) {
-    if (!boundaryMeshFormatForPath(std::string(path)))
+    if (!isStandardOutput(path) && !boundaryMeshFormatForPath(std::string(path)))
         return fail("cannot write a boundary mesh to \"" + std::string(path) +
                     "\": the name must end in .stl or .ply");
     options.boundaryFile = std::string(path);
@@ -121,6 +125,34 @@ const OptionRow* findShort(char name) {
     return nullptr;
 }
 
+// The outputs a name may send to the standard output, by option.
+struct OutputName {
+    std::string_view option;
+    const std::optional<std::string> BatchOptions::*name;
+};
+
+const OutputName kOutputNames[] = {
+    {"--output", &BatchOptions::outputFile},
+    {"--cloud", &BatchOptions::cloudFile},
+    {"--surface", &BatchOptions::surfaceFile},
+    {"--boundary", &BatchOptions::boundaryFile},
+    {"--write-params", &BatchOptions::writeParamsFile},
+};
+
+// The standard output holds one file: two outputs named "-" are refused.
+Status oneStandardOutput(const BatchOptions& options) {
+    const OutputName* first = nullptr;
+    for (const OutputName& output : kOutputNames) {
+        const std::optional<std::string>& name = options.*output.name;
+        if (!name || !isStandardOutput(*name)) continue;
+        if (first)
+            return fail("only one output can go to the standard output ('-'), not both '" +
+                        std::string(first->option) + "' and '" + std::string(output.option) + "'");
+        first = &output;
+    }
+    return {};
+}
+
 // Walks the arguments; each step consumes one option (with its value) or
 // one positional argument.
 class Parser {
@@ -129,6 +161,7 @@ public:
 
     ParsedCommandLine run() {
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
+        if (status_) status_ = oneStandardOutput(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);
     }
@@ -219,6 +252,9 @@ std::string helpText() {
         line.resize(line.size() < kColumn ? kColumn : line.size() + 2, ' ');
         text += line + std::string(row.help) + "\n";
     }
+    text +=
+        "\nAn output FILE of - is the standard output, for one output at most; there -o writes\n"
+        "a BMP picture and --boundary a binary STL. A file named - is written as ./-.\n";
     text +=
         "\nExit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage "
         "error.\n";

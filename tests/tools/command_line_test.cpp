@@ -54,6 +54,36 @@ TEST(CommandLine, TheFirstErrorIsReported) {
     EXPECT_EQ(parsed.error(), "mesh size 'x' is not a whole number");
 }
 
+// "-" names the standard output for every output, once; "./-" is a file.
+struct StandardOutputCase {
+    std::vector<std::string_view> arguments;
+    std::string error;  // empty: accepted
+};
+
+TEST(CommandLine, OneOutputMayGoToTheStandardOutput) {
+    const StandardOutputCase cases[] = {
+        {{"-o", "-"}, ""},
+        {{"--cloud=-"}, ""},
+        {{"--boundary", "-", "--surface", "./-"}, ""},
+        {{"--write-params", "-", "--cloud", "-", "--cloud", "c.ply"}, ""},
+        {{"--cloud", "-", "-o", "-"},
+         "only one output can go to the standard output ('-'), not both '--output' and "
+         "'--cloud'"},
+        {{"--surface", "-", "--write-params=-"},
+         "only one output can go to the standard output ('-'), not both '--surface' and "
+         "'--write-params'"},
+        {{"-o", "./-"}, "cannot write a picture to \"./-\": the name must end in .bmp or .png"},
+    };
+    for (const StandardOutputCase& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.ok() ? "" : parsed.error(), c.error) << c.arguments.front();
+    }
+    const ParsedCommandLine parsed = parse({"--boundary", "-", "--surface", "./-"});
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->boundaryFile, "-");
+    EXPECT_EQ(parsed->surfaceFile, "./-");
+}
+
 TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {
     std::set<std::string_view> longNames;
     std::set<char> shortNames;

@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         usage("ModeUnknown", {"--mode", "points"},
               "mode 'points' is neither 'cloud' nor 'surface'"),
         usage("FlagWithValue", {"--quiet=yes"}, "option '--quiet' takes no value"),
+        usage("TwoOutputsToStandardOutput", {"--cloud", "-", "--boundary=-"},
+              "only one output can go to the standard output ('-'), not both '--cloud' and "
+              "'--boundary'"),
         usage("TwoParameterFiles", {"a.vlm", "b.vlm"},
               "only one parameter file can be given, not both 'a.vlm' and 'b.vlm'"),
         fileError("MissingParameterFile", {"missing.vlm", "--cloud", "out.ply"}, "missing.vlm"),
@@ -262,6 +265,40 @@ TEST_F(RenderCli, CloudToStandardOutput) {
     struct stat status {};
     ASSERT_EQ(0, ::stat("/dev/null", &status));
     EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// "-" is the standard output: the same bytes as the file, and nothing but
+// them there; a file named "-" is "./-".
+TEST_F(RenderCli, DashWritesEachOutputToStandardOutput) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    struct Output {
+        std::vector<std::string> toFile;
+        std::vector<std::string> toStandardOutput;
+        const char* file;
+    };
+    const Output outputs[] = {
+        {{"-o", "out.bmp"}, {"-o", "-"}, "out.bmp"},
+        {{"--cloud", "out.ply"}, {"--cloud", "-"}, "out.ply"},
+        {{"--mesh", "6", "--surface", "mesh.ply"}, {"--mesh", "6", "--surface", "-"}, "mesh.ply"},
+        {{"--boundary", "b.stl", "--boundary-size", "6"},
+         {"--boundary", "-", "--boundary-size", "6"},
+         "b.stl"},
+        {{"--mesh", "4", "--write-params", "p.vlm"},
+         {"--mesh", "4", "--write-params", "-"},
+         "p.vlm"},
+    };
+    for (const Output& output : outputs) {
+        ASSERT_EQ(run(output.toFile).exitCode, 0) << output.file;
+        const ProcessResult result = run(output.toStandardOutput);
+        ASSERT_EQ(result.exitCode, 0) << output.file << ": " << result.err;
+        EXPECT_FALSE(readFile(output.file).empty()) << output.file;
+        EXPECT_EQ(result.out, readFile(output.file)) << output.file;
+    }
+    EXPECT_EQ(run({"-o", "-", "--cloud", "out.ply"}).out.substr(0, 2), "BM");
+    EXPECT_FALSE(exists("-"));
+    ASSERT_EQ(run({"--cloud", "./-"}).exitCode, 0);
+    EXPECT_EQ(readFile("-"), readFile("out.ply"));
 }
 
 TEST_F(RenderCli, CloudModeComputesTheSameCloudAsTheSecondView) {
