@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/boundary_mesh_export.h"
 #include "app/calculation_progress.h"
 #include "app/export_commands.h"
 #include "app/parameter_file_commands.h"
@@ -91,6 +92,7 @@ void CVelmoraView::registerCommands() {
         {cmd::kLoadParameterFile, &CVelmoraView::OnLoadParameterFile},
         {cmd::kExportPointCloud, &CVelmoraView::OnExportPointCloud},
         {cmd::kExportSurfaceMesh, &CVelmoraView::OnExportSurfaceMesh},
+        {cmd::kExportBoundaryMesh, &CVelmoraView::OnExportBoundaryMesh},
     };
     addCommands(this, kCommands);
     addUpdateHandler(cmd::kJulia,
@@ -275,6 +277,8 @@ void CVelmoraView::OnSaveParameterFile() { saveParameterFileCommand(*this); }
 void CVelmoraView::OnExportPointCloud() { exportPointCloudCommand(*this); }
 
 void CVelmoraView::OnExportSurfaceMesh() { exportSurfaceMeshCommand(*this); }
+
+void CVelmoraView::OnExportBoundaryMesh() { exportBoundaryMeshCommand(*this); }
 
 void CVelmoraView::OnLoadParameterFile() {
     if (loadParameterFileCommand(*this)) restart();

@@ -70,6 +70,7 @@ private:
     void OnLoadParameterFile();
     void OnExportPointCloud();
     void OnExportSurfaceMesh();
+    void OnExportBoundaryMesh();
 
     QElapsedTimer calculationClock_;
     QPoint dragFrom_;
