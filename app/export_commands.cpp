@@ -22,20 +22,9 @@ const QString kFilter = QStringLiteral("PLY Files (*.ply)|*.ply|All Files (*.*)|
 
 fw::Prompts& prompts() { return fw::Application::instance()->prompts(); }
 
-// "<picture name>-cloud.ply" beside the document's bitmap, or from its title.
-QString proposedName(const CVelmoraView& view, const QString& suffix) {
-    const CVelmoraDoc* doc = view.document();
-    QString base = doc->GetTitle();
-    if (!doc->bitmapPath.isEmpty()) {
-        const QFileInfo bitmap(doc->bitmapPath);
-        base = bitmap.dir().filePath(bitmap.completeBaseName());
-    }
-    return base + suffix;
-}
-
 std::optional<QString> askPath(const CVelmoraView& view, const QString& suffix) {
     return prompts().saveFileName(
-        {QString(), kFilter, QStringLiteral("ply"), proposedName(view, suffix)});
+        {QString(), kFilter, QStringLiteral("ply"), proposedExportName(view, suffix)});
 }
 
 void reportFailure(const PlyFileResult& result) {
@@ -53,6 +42,16 @@ bool refusedWhileCalculating(const CVelmoraView& view) {
 }
 
 }  // namespace
+
+QString proposedExportName(const CVelmoraView& view, const QString& suffix) {
+    const CVelmoraDoc* doc = view.document();
+    QString base = doc->GetTitle();
+    if (!doc->bitmapPath.isEmpty()) {
+        const QFileInfo bitmap(doc->bitmapPath);
+        base = bitmap.dir().filePath(bitmap.completeBaseName());
+    }
+    return base + suffix;
+}
 
 void exportPointCloudCommand(CVelmoraView& view) {
     if (refusedWhileCalculating(view)) return;

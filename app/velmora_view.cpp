@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/boundary_mesh_export.h"
 #include "app/calculation_progress.h"
 #include "app/export_commands.h"
 #include "app/parameter_file_commands.h"
@@ -89,11 +90,16 @@ FollowUp exportSurfaceMesh(CVelmoraView& view) {
     return FollowUp::none;
 }
 
+FollowUp exportBoundaryMesh(CVelmoraView& view) {
+    exportBoundaryMeshCommand(view);
+    return FollowUp::none;
+}
+
 // The rest of the view's commands are in ui/view_commands.cpp.
 constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
     {cmd::kSaveFrameBitmap, writeFrameBitmap},    {cmd::kSaveParameterFile, saveParameterFile},
     {cmd::kLoadParameterFile, loadParameterFile}, {cmd::kExportPointCloud, exportPointCloud},
-    {cmd::kExportSurfaceMesh, exportSurfaceMesh},
+    {cmd::kExportSurfaceMesh, exportSurfaceMesh}, {cmd::kExportBoundaryMesh, exportBoundaryMesh},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/c_locale_text.h"
 #include "common/output_file.h"
 
 namespace velmora {
@@ -219,12 +220,10 @@ BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMe
 }
 
 std::string boundaryMeshFiguresText(const BoundaryMeshFigures& figures, double seconds) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "%llu triangles, %llu vertices, enclosed volume %.6g, %.1f seconds",
-                  static_cast<unsigned long long>(figures.triangles),
-                  static_cast<unsigned long long>(figures.vertices), figures.volume, seconds);
-    return text;
+    // In the "C" locale: the viewer runs in the user's.
+    return formatDecimal(static_cast<long long>(figures.triangles)) + " triangles, " +
+           formatDecimal(static_cast<long long>(figures.vertices)) + " vertices, enclosed volume " +
+           formatGeneral(figures.volume, 6) + ", " + formatFixed(seconds, 1) + " seconds";
 }
 
 }  // namespace velmora

@@ -1,9 +1,11 @@
 #include "framework/template_dialog.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "framework/application.h"
 #include "framework/dialog_owner.h"
@@ -40,6 +42,8 @@ QWidget* makeControl(const DialogControl& control, QDialog& dialog) {
             return new QLabel(QString::fromUtf8(control.text), &dialog);
         case DialogControl::Kind::groupBox:
             return new QGroupBox(QString::fromUtf8(control.text), &dialog);
+        case DialogControl::Kind::radioButton:
+            return new QRadioButton(QString::fromUtf8(control.text), &dialog);
     }
     return nullptr;
 }
@@ -69,10 +73,20 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* pa
 void TemplateDialog::buildControls(const DialogTemplate& dialogTemplate) {
     const DialogBaseUnits base = dialogBaseUnits(font());
     std::vector<QWidget*> groupBoxes;
+    QButtonGroup* radioGroup = nullptr;  // the group a following radio button joins
     for (const DialogControl& control : dialogTemplate.controls) {
         QWidget* widget = makeControl(control, *this);
         widget->setGeometry(dialogUnitsToPixels(control.units, base));
         if (control.kind == DialogControl::Kind::groupBox) groupBoxes.push_back(widget);
+        if (control.kind != DialogControl::Kind::radioButton) {
+            radioGroup = nullptr;
+        } else {
+            if (!radioGroup) {
+                radioGroup = new QButtonGroup(this);
+                radioGroups_[control.id] = radioGroup;
+            }
+            radioGroup->addButton(static_cast<QRadioButton*>(widget), radioGroup->buttons().size());
+        }
         if (control.id != 0) controls_[control.id] = widget;
         if (!firstFocus_ && widget->focusPolicy() != Qt::NoFocus) firstFocus_ = widget;
     }
@@ -94,9 +108,25 @@ void TemplateDialog::setExchange(std::vector<ExchangeBinding> bindings) {
 }
 
 void TemplateDialog::showMembers() {
-    for (const ExchangeBinding& binding : bindings_)
+    for (const ExchangeBinding& binding : bindings_) {
+        const ExchangeValue value = memberValue(binding.member());
         if (QLineEdit* field = edit(binding.step().controlId))
-            field->setText(QString::fromStdString(exchangeText(memberValue(binding.member()))));
+            field->setText(QString::fromStdString(exchangeText(value)));
+        const auto radios = radioGroups_.find(binding.step().controlId);
+        if (radios == radioGroups_.end()) continue;
+        const int* checked = std::get_if<int>(&value);
+        if (QAbstractButton* button = checked ? radios->second->button(*checked) : nullptr)
+            button->setChecked(true);
+    }
+}
+
+// An edit field's text, or the number of a radio group's checked button
+// ("-1" when none is).
+std::string TemplateDialog::fieldText(int id) const {
+    const auto radios = radioGroups_.find(id);
+    if (radios != radioGroups_.end()) return std::to_string(radios->second->checkedId());
+    const QLineEdit* field = edit(id);
+    return field ? field->text().toStdString() : std::string();
 }
 
 int TemplateDialog::exec() {
@@ -108,10 +138,7 @@ int TemplateDialog::exec() {
 void TemplateDialog::accept() {
     std::vector<ExchangeStep> steps;
     for (const ExchangeBinding& binding : bindings_) steps.push_back(binding.step());
-    const ExchangeSave save = saveExchange(steps, [this](int id) {
-        const QLineEdit* field = edit(id);
-        return field ? field->text().toStdString() : std::string();
-    });
+    const ExchangeSave save = saveExchange(steps, [this](int id) { return fieldText(id); });
     if (!save.ok()) {
         refuse(*save.failure);
         return;

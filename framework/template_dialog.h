@@ -4,7 +4,10 @@
 // shown when the dialog opens, read back in the table's order on OK, where
 // the first text refused shows its message, takes the focus with its text
 // selected and keeps the dialog open. The members change only when every
-// field passes; Cancel, Escape and the close box read nothing.
+// field passes; Cancel, Escape and the close box read nothing. Radio buttons
+// that follow each other in the template form one group; an int member
+// exchanged with the group's first button holds the number of the checked
+// one (0 for the first).
 #pragma once
 
 #include <QDialog>
@@ -12,11 +15,14 @@
 #include <QSize>
 #include <map>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "framework/dialog_data_exchange.h"
 
+class QAbstractButton;
+class QButtonGroup;
 class QLineEdit;
 class QLabel;
 
@@ -26,7 +32,7 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 struct DialogControl {
-    enum class Kind { defaultButton, button, edit, label, groupBox };
+    enum class Kind { defaultButton, button, edit, label, groupBox, radioButton };
     Kind kind;
     int id;            // 0 for labels and group boxes without a number
     const char* text;  // button, label or group box text; unused for edits
@@ -63,9 +69,11 @@ private:
     void buildControls(const DialogTemplate& dialogTemplate);
     void showMembers();
     void refuse(const ExchangeFailure& failure);
+    std::string fieldText(int id) const;
 
     std::vector<ExchangeBinding> bindings_;
     std::map<int, QWidget*> controls_;
+    std::map<int, QButtonGroup*> radioGroups_;  // by the id of the group's first button
     QWidget* firstFocus_ = nullptr;
 };
 

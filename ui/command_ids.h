@@ -49,9 +49,11 @@ inline constexpr int kSize1024x768 = 32816;
 // framework's: framework/standard_commands.h)
 inline constexpr int kLoadParameterFile = 32799;
 inline constexpr int kSaveParameterFile = 32800;
-// Our extension: the active view's geometry as PLY files.
+// Our extension: the active view's geometry as PLY files, and the closed
+// boundary mesh of its parameters as STL or PLY.
 inline constexpr int kExportPointCloud = 32830;
 inline constexpr int kExportSurfaceMesh = 32831;
+inline constexpr int kExportBoundaryMesh = 32832;
 
 // Window
 inline constexpr int kSetWindowPosition = 32797;

@@ -31,6 +31,8 @@ constexpr auto kCommands = std::to_array<fw::CommandRow>({
      "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
     {kExportSurfaceMesh, "Export Surface Mesh...", nullptr,
      "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
+    {kExportBoundaryMesh, "Export Boundary Mesh...", nullptr,
+     "Write the closed boundary mesh of the fractal as an STL or PLY file\nExport Boundary Mesh"},
     {kRecentFileFirst, "Recent File", nullptr, "Open this document"},
     {kAppExit, "E&xit", nullptr, "Quit the application; prompts to save documents\nExit"},
     // Keys without a handler of the program.
@@ -117,9 +119,11 @@ constexpr int kViewItems[] = {kViewToolBar, kViewStatusBar};
 constexpr int kHelpWithoutDocument[] = {kAppAbout};
 
 constexpr int kFileWithDocument[] = {
-    kFileNew,           kFileClose,         kFileSaveAs,       kSeparator,
-    kSaveParameterFile, kLoadParameterFile, kExportPointCloud, kExportSurfaceMesh,
-    kSeparator,         kRecentFileFirst,   kSeparator,        kAppExit,
+    kFileNew,          kFileClose,         kFileSaveAs,
+    kSeparator,        kSaveParameterFile, kLoadParameterFile,
+    kExportPointCloud, kExportSurfaceMesh, kExportBoundaryMesh,
+    kSeparator,        kRecentFileFirst,   kSeparator,
+    kAppExit,
 };
 
 constexpr int kOptions[] = {

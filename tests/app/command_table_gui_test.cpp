@@ -50,6 +50,9 @@ const std::vector<Popup> kDocumentMenu = {
        "Write the points of the last calculation as a PLY file\nExport Point Cloud"},
       {kExportSurfaceMesh, "Export Surface Mesh...",
        "Write the height-map mesh as a PLY file\nExport Surface Mesh"},
+      {kExportBoundaryMesh, "Export Boundary Mesh...",
+       "Write the closed boundary mesh of the fractal as an STL or PLY file\nExport Boundary "
+       "Mesh"},
       kSeparator,
       {kRecentFileFirst, "Recent File", "Open this document"},
       kSeparator,

@@ -113,6 +113,8 @@ std::vector<SoakRun::Action> SoakRun::actions() {
         [this] { return loadParameterFile(); });
     add(cmd::kFileSaveAs, commandName(cmd::kFileSaveAs), withWindow(1),
         [this] { return saveBitmap(); });
+    add(cmd::kExportBoundaryMesh, commandName(cmd::kExportBoundaryMesh), withWindow(1),
+        [this] { return exportBoundaryMesh(); });
     add(
         cmd::kFileOpen, commandName(cmd::kFileOpen),
         [this] { return windowCount() < kMaxWindows ? 1 : 0; }, [this] { return openFile(false); });
@@ -319,6 +321,39 @@ Violation SoakRun::saveBitmap() {
     note("Save Bitmap As (57604) to " + text(path));
     if (Violation violation = withSaveAnswer(cmd::kFileSaveAs, path)) return violation;
     bitmapFiles_.push_back(path);
+    return std::nullopt;
+}
+
+Violation SoakRun::exportBoundaryMesh() {
+    const QString size = QString::number(random_.between(2, 12));
+    DialogAnswer answer;
+    answer.typed = {{1000, size}};
+    if (random_.chance(20)) {
+        answer.typed[0].second = QStringLiteral("1");
+        answer.expectRefusal = true;
+        if (random_.chance(50)) answer.corrections = {{1000, size}};
+    } else {
+        answer.pressOk = !random_.chance(20);
+    }
+    const bool accepts = answer.expectRefusal ? !answer.corrections.empty() : answer.pressOk;
+    const QString path = files_.filePath(QStringLiteral("boundary%1.stl").arg(++fileNumber_));
+    note("Export Boundary Mesh (32832): lattice " + text(answer.typed[0].second) +
+         (answer.expectRefusal ? (accepts ? ", corrected to " + text(size) : ", then Cancel")
+                               : (accepts ? "" : ", Cancel")) +
+         (accepts ? " to " + text(path) : std::string()));
+
+    const std::size_t requestsBefore = prompts_->saveRequests().size();
+    if (accepts) prompts_->answerSave(path);
+    answerer_->arm(answer);
+    frame().sendCommand(cmd::kExportBoundaryMesh);
+    const DialogReport report = answerer_->disarm();
+    refusalMessages_ += static_cast<std::size_t>(report.refusalMessages);
+    if (!report.seen) return std::string("no dialog opened");
+    if (!report.problem.isEmpty())
+        return "dialog \"" + text(report.caption) + "\": " + text(report.problem);
+    if (prompts_->saveRequests().size() != requestsBefore + (accepts ? 1 : 0))
+        return accepts ? "no file name was asked for" : "a file name was asked for after Cancel";
+    if (accepts && !QFileInfo::exists(path)) return "no boundary mesh file was written";
     return std::nullopt;
 }
 

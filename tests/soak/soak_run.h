@@ -111,6 +111,8 @@ private:
     Violation saveParameterFile();
     Violation loadParameterFile();
     Violation saveBitmap();
+    // With a tiny lattice: the mesh of the active view's parameters.
+    Violation exportBoundaryMesh();
     Violation openFile(bool recent);
     // Sends the command with the file dialog it opens answered by path
     // (nothing: Cancel); a violation when no file name was asked for.

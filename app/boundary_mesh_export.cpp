@@ -1,0 +1,93 @@
+#include "app/boundary_mesh_export.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <optional>
+#include <string>
+
+#include "app/boundary_mesh_progress.h"
+#include "app/export_commands.h"
+#include "app/velmora_view.h"
+#include "common/c_locale_text.h"
+#include "export/boundary_mesh_file.h"
+#include "framework/application.h"
+#include "framework/frame_status_bar.h"
+#include "framework/main_frame.h"
+#include "framework/prompts.h"
+#include "ui/boundary_mesh_dialog.h"
+
+namespace velmora {
+
+namespace {
+
+struct FormatFile {
+    QString extension;
+    QString filter;
+};
+
+// By the dialog's format button: STL or PLY first in the file dialog.
+const FormatFile kFormatFiles[] = {
+    {QStringLiteral("stl"),
+     QStringLiteral("STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|All Files (*.*)|*.*||")},
+    {QStringLiteral("ply"),
+     QStringLiteral("PLY Files (*.ply)|*.ply|STL Files (*.stl)|*.stl|All Files (*.*)|*.*||")},
+};
+
+struct BoundaryMeshChoice {
+    int latticeSize;
+    int format;
+};
+
+std::optional<BoundaryMeshChoice> askLatticeAndFormat(const CVelmoraView& view) {
+    CBoundaryMeshDlg dialog;
+    dialog.latticeSize = view.meshSize;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return BoundaryMeshChoice{dialog.latticeSize, dialog.format};
+}
+
+std::optional<QString> askPath(const CVelmoraView& view, const FormatFile& file) {
+    return fw::Application::instance()->prompts().saveFileName(
+        {QString(), file.filter, file.extension,
+         proposedExportName(view, QStringLiteral("-boundary.") + file.extension)});
+}
+
+QString progressTask(int latticeSize) {
+    return QStringLiteral("Building the boundary mesh of lattice size %1...")
+        .arg(QString::fromStdString(formatDecimal(latticeSize)));
+}
+
+void showFigures(const QString& path, const BoundaryMeshFigures& figures, double seconds) {
+    const QString text =
+        QStringLiteral("Boundary mesh \"%1\": %2")
+            .arg(QFileInfo(path).fileName(),
+                 QString::fromStdString(boundaryMeshFiguresText(figures, seconds)));
+    fw::Application::instance()->mainFrame()->frameStatusBar()->showMessage(text);
+}
+
+}  // namespace
+
+void exportBoundaryMeshCommand(CVelmoraView& view) {
+    const std::optional<BoundaryMeshChoice> choice = askLatticeAndFormat(view);
+    if (!choice) return;
+    const std::optional<QString> path = askPath(view, kFormatFiles[choice->format]);
+    if (!path) return;
+    const BoundaryLattice lattice = boundaryLatticeOf(view, choice->latticeSize);
+
+    QElapsedTimer clock;
+    clock.start();
+    BoundaryMeshFileResult result;
+    {
+        BoundaryMeshProgress progress(fw::Application::instance()->mainFrame(),
+                                      progressTask(choice->latticeSize));
+        result = writeBoundaryMeshFile(path->toStdString(), lattice, [&progress](double fraction) {
+            return progress.report(fraction);
+        });
+    }
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    if (result.error)
+        fw::Application::instance()->prompts().messageBox(QString::fromStdString(*result.error));
+    else if (result.figures)
+        showFigures(*path, *result.figures, seconds);
+}
+
+}  // namespace velmora
