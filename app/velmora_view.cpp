@@ -1,5 +1,7 @@
 #include "app/velmora_view.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <cmath>
 
 #include "app/calculation_progress.h"
@@ -7,6 +9,7 @@
 #include "app/parameter_file_commands.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
+#include "fractal/background_step.h"
 #include "fractal/geometry_memory.h"
 #include "framework/application.h"
 #include "framework/child_frame.h"
@@ -59,7 +62,22 @@ void tellUser(const QString& text) {
     if (fw::Application* app = fw::Application::instance()) app->prompts().messageBox(text);
 }
 
+// Whether command 1024 comes from the idle time (see StepsFromIdleTime).
+bool stepsFromIdleTime = false;
+
+// From a worker thread once a step's slices are scanned: an event that ends
+// the idle time's wait, so that its next pass takes the step up.
+void wakeIdleTime() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
+}
+
 }  // namespace
+
+CVelmoraView::StepsFromIdleTime::StepsFromIdleTime() { stepsFromIdleTime = true; }
+
+CVelmoraView::StepsFromIdleTime::~StepsFromIdleTime() { stepsFromIdleTime = false; }
 
 CVelmoraView::CVelmoraView() { registerCommands(); }
 
@@ -99,6 +117,7 @@ void CVelmoraView::registerCommands() {
 
 void CVelmoraView::runViewCommand(const ViewCommand& command) {
     command.apply(*this);
+    settleBackgroundStep();
     if (command.id == cmd::kDrawQuaternion) calculationClock_.start();
     switch (command.followUp) {
         case FollowUp::none:
@@ -118,6 +137,7 @@ void CVelmoraView::runViewCommand(const ViewCommand& command) {
 
 void CVelmoraView::restart() {
     const GeometryStatus status = restartPicture(*this);
+    settleBackgroundStep();
     if (quaternionMode) calculationClock_.start();
     reportGeometry(status);
     if (!quaternionMode) Invalidate();
@@ -161,6 +181,7 @@ void CVelmoraView::OnDraw() {
 }
 
 void CVelmoraView::OnDestroy() {
+    backgroundStep_.reset();  // cancelled: it stops at once
     // A window closed while it calculates must not leave the idle time
     // asking for steps that no view will take.
     if (isCalculating) anyViewCalculating = anotherViewCalculates(this) ? 1 : 0;
@@ -173,12 +194,69 @@ void CVelmoraView::OnDestroy() {
 void CVelmoraView::OnUpdate(fw::View*, long hint) {
     if (hint != cmd::kCalculationStep) return;
     if (!isCalculating) return;
-    calculationStepAndProgress();
+    if (stepsFromIdleTime)
+        stepInBackground();
+    else
+        calculationStepAndProgress();
 }
 
+// One whole step, the one on the worker threads if there is one.
 void CVelmoraView::calculationStepAndProgress() {
+    if (backgroundStep_) {
+        backgroundStep_->wait();
+        completeBackgroundStep();
+        return;
+    }
     ViewGlContext context(*this);
-    const ScanOutcome outcome = calculationStep(*this, context);
+    afterStep(calculationStep(*this, context));
+}
+
+// Takes up the step on the worker threads once it is done and starts the
+// next one; the window's thread waits for none of them.
+void CVelmoraView::stepInBackground() {
+    if (backgroundStep_) {
+        if (!backgroundStep_->finished()) return;
+        completeBackgroundStep();
+        if (!isCalculating) return;
+    }
+    startBackgroundStep();
+}
+
+void CVelmoraView::startBackgroundStep() {
+    {
+        ViewGlContext context(*this);
+        prepareCalculationStep(*this, context);
+    }
+    // A step without a slice only ends the calculation.
+    if (!stepHasSlices(*this)) {
+        afterStep(endStep(*this, false));
+        return;
+    }
+    backgroundStep_ = std::make_unique<BackgroundStep>(*this, wakeIdleTime);
+}
+
+void CVelmoraView::completeBackgroundStep() {
+    const std::unique_ptr<BackgroundStep> step = std::move(backgroundStep_);
+    afterStep(step->complete(*this));
+}
+
+// After a command: a step on the worker threads that the command made moot
+// is cancelled and contributes nothing. After a restart or the switch to
+// the surface the next step starts afresh or ends the calculation; after
+// "Abort" the calculation ends at once.
+void CVelmoraView::settleBackgroundStep() {
+    if (!backgroundStep_) return;
+    const bool aborted = stopRequested && quaternionMode && !restartPending;
+    if (!aborted && quaternionMode && !restartPending) return;
+    backgroundStep_.reset();
+    if (!aborted) return;
+    endCalculation(*this);
+    Invalidate();
+    CalculationProgress::reportStep(*this);
+    document()->SetTitle(document()->GetTitle());
+}
+
+void CVelmoraView::afterStep(ScanOutcome outcome) {
     // Paints draw nothing while the view calculates; only the step that ends
     // the calculation needs one. (A repaint per step would cost a window
     // composition and a buffer swap each time, and the steps would wait on

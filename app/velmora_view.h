@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
+#include <memory>
 
 #include "fractal/calculation.h"
 #include "fractal/view_state.h"
@@ -15,6 +16,7 @@
 
 namespace velmora {
 
+class BackgroundStep;
 class CVelmoraDoc;
 struct ViewCommand;
 
@@ -41,6 +43,18 @@ public:
     // When the running calculation started, for the progress estimate.
     const QElapsedTimer& calculationClock() const { return calculationClock_; }
 
+    // While one lives, command 1024 comes from the idle time: the step's
+    // slices are scanned on worker threads while the window goes on with its
+    // events, and a later idle pass that finds them done takes the step up.
+    // Sent at other times, the command runs one whole step before it returns.
+    class StepsFromIdleTime {
+    public:
+        StepsFromIdleTime();
+        ~StepsFromIdleTime();
+        StepsFromIdleTime(const StepsFromIdleTime&) = delete;
+        StepsFromIdleTime& operator=(const StepsFromIdleTime&) = delete;
+    };
+
 protected:
     void OnCreate() override;
     void OnInitialUpdate() override;
@@ -55,6 +69,11 @@ private:
     void registerCommands();
     void runViewCommand(const ViewCommand& command);
     void calculationStepAndProgress();
+    void stepInBackground();
+    void startBackgroundStep();
+    void completeBackgroundStep();
+    void settleBackgroundStep();
+    void afterStep(ScanOutcome outcome);
     void showProgress(int remaining);
     void reportGeometry(GeometryStatus status);
     void rotate(ArrowKey key);
@@ -73,6 +92,8 @@ private:
 
     QElapsedTimer calculationClock_;
     QPoint dragFrom_;
+    // The step being scanned on worker threads, if any.
+    std::unique_ptr<BackgroundStep> backgroundStep_;
 };
 
 }  // namespace velmora
