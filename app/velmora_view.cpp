@@ -252,7 +252,7 @@ void CVelmoraView::settleBackgroundStep() {
     if (!aborted) return;
     endCalculation(*this);
     Invalidate();
-    CalculationProgress::reportStep(*this);
+    reportProgress(false);
     document()->SetTitle(document()->GetTitle());
 }
 
@@ -262,12 +262,19 @@ void CVelmoraView::afterStep(ScanOutcome outcome) {
     // composition and a buffer swap each time, and the steps would wait on
     // them.)
     if (!isCalculating) Invalidate();
-    if (progressDue(*this)) showProgress(slicesRemaining(*this));
-    CalculationProgress::reportStep(*this);
+    reportProgress(true);
     if (!isCalculating) document()->SetTitle(document()->GetTitle());
     if (outcome == ScanOutcome::outOfMemory)
         tellUser(QStringLiteral("Out of memory: the calculation stopped with %1 points.")
                      .arg(totalVertices));
+}
+
+// The one place that shows a calculation's progress: the caption's countdown
+// after every tenth slice, and the status bar's bar (a few times a second at
+// most, only for calculations that last).
+void CVelmoraView::reportProgress(bool stepDone) {
+    if (stepDone && progressDue(*this)) showProgress(slicesRemaining(*this));
+    CalculationProgress::reportStep(*this);
 }
 
 void CVelmoraView::showProgress(int remaining) {

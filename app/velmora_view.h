@@ -74,6 +74,7 @@ private:
     void completeBackgroundStep();
     void settleBackgroundStep();
     void afterStep(ScanOutcome outcome);
+    void reportProgress(bool stepDone);
     void showProgress(int remaining);
     void reportGeometry(GeometryStatus status);
     void rotate(ArrowKey key);
