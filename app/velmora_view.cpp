@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/calculation_progress.h"
 #include "app/export_commands.h"
+#include "app/main_frame.h"
 #include "app/parameter_file_commands.h"
+#include "app/surface_generation.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
 #include "fractal/background_step.h"
@@ -136,11 +140,28 @@ void CVelmoraView::runViewCommand(const ViewCommand& command) {
 }
 
 void CVelmoraView::restart() {
+    if (!quaternionMode) return restartSurface();
     const GeometryStatus status = restartPicture(*this);
     settleBackgroundStep();
-    if (quaternionMode) calculationClock_.start();
+    calculationClock_.start();
     reportGeometry(status);
-    if (!quaternionMode) Invalidate();
+}
+
+// restartPicture in surface mode: a new mesh, generated while the window
+// stays responsive. Escape keeps the previous picture; a calculation that
+// was switched to the surface then ends at its next step all the same.
+void CVelmoraView::restartSurface() {
+    settleBackgroundStep();
+    auto* frame = dynamic_cast<CMainFrame*>(fw::Application::instance()->mainFrame());
+    const std::optional<GeometryStatus> status =
+        generateSurfaceResponsively(*this, frame ? frame->calculationProgress() : nullptr);
+    if (frame) frame->updateCalculationProgress();
+    if (!status) {
+        if (isCalculating) sliceIndex = std::max(sliceIndex, gridN);
+        return;
+    }
+    reportGeometry(*status);
+    Invalidate();
 }
 
 void CVelmoraView::reportGeometry(GeometryStatus status) {

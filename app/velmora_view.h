@@ -68,6 +68,7 @@ protected:
 private:
     void registerCommands();
     void runViewCommand(const ViewCommand& command);
+    void restartSurface();
     void calculationStepAndProgress();
     void stepInBackground();
     void startBackgroundStep();

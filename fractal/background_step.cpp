@@ -1,5 +1,6 @@
 #include "fractal/background_step.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -42,36 +43,23 @@ bool appendPoints(ViewState& view, const ViewState& scanned) {
 
 }  // namespace
 
-BackgroundStep::BackgroundStep(const ViewState& view, std::function<void()> whenDone)
-    : whenDone_(std::move(whenDone)) {
+BackgroundStep::BackgroundStep(const ViewState& view, std::function<void()> whenDone) {
     copyWorkingState(scratch_, view);
     scratch_.vertices = std::make_unique<VertexList>();
     scratch_.vertexCountRun = 0;
     stepsRunning.fetch_add(1);
-    thread_ = std::thread([this] { run(); });
-}
-
-BackgroundStep::~BackgroundStep() {
-    cancel();
-    wait();
-}
-
-void BackgroundStep::wait() {
-    if (thread_.joinable()) thread_.join();
-}
-
-void BackgroundStep::run() {
-    {
-        const CancelScope scope(&cancel_);
-        try {
-            scanStepSlices(scratch_);
-        } catch (const std::bad_alloc&) {
-            outOfMemory_ = true;
-        }
-    }
-    finished_.store(true, std::memory_order_release);
-    stepsRunning.fetch_sub(1);
-    if (whenDone_) whenDone_();
+    job_ = std::make_unique<BackgroundJob>(
+        [this] {
+            try {
+                scanStepSlices(scratch_);
+            } catch (const std::bad_alloc&) {
+                outOfMemory_ = true;
+            }
+        },
+        [whenDone = std::move(whenDone)] {
+            stepsRunning.fetch_sub(1);
+            if (whenDone) whenDone();
+        });
 }
 
 ScanOutcome BackgroundStep::complete(ViewState& view) {

@@ -8,12 +8,11 @@
 // and contributes nothing.
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <thread>
+#include <memory>
 
+#include "fractal/background_job.h"
 #include "fractal/calculation.h"
-#include "fractal/cancellation.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
@@ -24,28 +23,23 @@ public:
     // runs on the step's thread as the last thing it does, cancelled or not.
     BackgroundStep(const ViewState& view, std::function<void()> whenDone);
     // Cancels the step and waits for its thread.
-    ~BackgroundStep();
+    ~BackgroundStep() = default;
     BackgroundStep(const BackgroundStep&) = delete;
     BackgroundStep& operator=(const BackgroundStep&) = delete;
 
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
-    void cancel() { cancel_.store(true, std::memory_order_relaxed); }
+    bool finished() const { return job_->finished(); }
+    void cancel() { job_->cancel(); }
     // Waits until the scan has finished.
-    void wait();
+    void wait() { job_->wait(); }
 
     // Once the scan has finished and was not cancelled: appends the step's
     // points to view, takes over its working values, then endStep.
     ScanOutcome complete(ViewState& view);
 
 private:
-    void run();
-
     ViewState scratch_{ViewState::ForWorkingCopy{}};
-    CancelFlag cancel_{false};
-    std::atomic<bool> finished_{false};
     bool outOfMemory_ = false;
-    std::function<void()> whenDone_;
-    std::thread thread_;
+    std::unique_ptr<BackgroundJob> job_;  // last: it stops before the rest goes
 };
 
 // Background steps started and not yet finished, in the whole process.

@@ -13,6 +13,7 @@
 #include <climits>
 #include <optional>
 
+#include "app/calculation_progress.h"
 #include "fractal/background_step.h"
 #include "framework/standard_commands.h"
 #include "tests/app/app_test_fixture.h"
@@ -343,6 +344,33 @@ TEST_F(CalculationTest, IdleTimeWaitsForTheStepsEventInsteadOfSpinning) {
     ASSERT_TRUE(command(cmd::kAbort));
     // Without the calculation it asks for none either.
     EXPECT_FALSE(app->OnIdle(0));
+}
+
+TEST_F(CalculationTest, EscapeCancelsALongSurfaceGenerationKeepingThePicture) {
+    const QImage before = settledScreen(*view());
+    ASSERT_FALSE(before.isNull());
+    const float* mesh = view()->vz.get();
+    const std::vector<float> heights(mesh, mesh + view()->meshNodeCount);
+    const float rotZ = view()->rotZ;
+    setEndlessCalculation(*view());
+    // Once the generation has gone on for a while in its own event loop:
+    // the busy bar shows, other keys are held back, Escape cancels.
+    bool barShown = false;
+    afterIdleWaits(frame, 5, [&] {
+        barShown = frame->calculationProgress()->isVisible();
+        QTest::keyClick(view(), Qt::Key_Right);
+        QTest::keyClick(view(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(command(cmd::kDrawSurfacePlot));
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(rotZ, view()->rotZ);
+    EXPECT_FALSE(frame->calculationProgress()->isVisible());
+    // The previous mesh, untouched, and the picture as it was.
+    EXPECT_EQ(mesh, view()->vz.get());
+    EXPECT_EQ(heights, std::vector<float>(mesh, mesh + view()->meshNodeCount));
+    EXPECT_EQ(80, view()->gridN);
+    waitForPaint();
+    EXPECT_EQ(before, settledScreen(*view()));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <mutex>
 #include <optional>
 
+#include "fractal/background_surface.h"
 #include "fractal/calculation.h"
 #include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
+#include "fractal/surface.h"
 
 namespace velmora {
 namespace {
@@ -154,6 +156,74 @@ TEST(Cancellation, AnIterationChecksItsThreadsFlag) {
     view.sampleX = view.sampleY = view.sampleZ = 0.0;
     iterateQuaternion(view);
     EXPECT_LT(view.iterations, INT_MAX);
+}
+
+bool sameMesh(const ViewState& a, const ViewState& b) {
+    if (a.meshNodeCount != b.meshNodeCount) return false;
+    const std::size_t bytes = a.meshNodeCount * sizeof(float);
+    for (auto array : {&ViewState::vx, &ViewState::vy, &ViewState::vz, &ViewState::vshade,
+                       &ViewState::nx, &ViewState::ny, &ViewState::nz})
+        if (bytes != 0 && std::memcmp((a.*array).get(), (b.*array).get(), bytes) != 0) return false;
+    return true;
+}
+
+TEST(BackgroundSurface, GivesTheMeshThatGenerateSurfaceMakesInPlace) {
+    struct Case {
+        const char* name;
+        int surfaceType;
+        int formula;
+        int meshSize;
+    };
+    const Case cases[] = {
+        {"default", 4, 1, 80},   {"flat", 0, 2, 33},    {"tower", 3, 3, 40},
+        {"no kernel", 1, 9, 20}, {"one node", 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewState here;
+        ViewState away;
+        for (ViewState* view : {&here, &away}) {
+            view->surfaceType = c.surfaceType;
+            view->formula = c.formula;
+            // A mesh of the same size already there, refilled in place here.
+            ASSERT_EQ(GeometryStatus::ok, generateSurface(*view));
+            view->meshSize = c.meshSize;
+        }
+        ASSERT_EQ(GeometryStatus::ok, generateSurface(here));
+        BackgroundSurface surface(away, nullptr);
+        surface.wait();
+        ASSERT_EQ(GeometryStatus::ok, surface.complete(away));
+        EXPECT_TRUE(sameMesh(here, away));
+        EXPECT_EQ(here.gridN, away.gridN);
+        EXPECT_EQ(here.nsq, away.nsq);
+        EXPECT_EQ(here.sliceIndex, away.sliceIndex);
+        EXPECT_EQ(here.power, away.power);
+        EXPECT_EQ(here.iterations, away.iterations);
+        EXPECT_EQ(0, std::memcmp(&here.iterZ, &away.iterZ, sizeof here.iterZ));
+        EXPECT_EQ(0, std::memcmp(&here.towerSum, &away.towerSum, sizeof here.towerSum));
+    }
+}
+
+TEST(BackgroundSurface, CancelledGenerationAtAHugeIterationLimitLeavesTheMesh) {
+    ViewState view;
+    ASSERT_EQ(GeometryStatus::ok, generateSurface(view));
+    const float* before = view.vz.get();
+    const float firstHeight = view.vz[0];
+    // Every node stays inside the unit ball of z² with c = 0.
+    view.juliaMode = 1;
+    view.cr = view.ci = view.cj = view.ck = 0.0;
+    view.magnification = 10.0;
+    view.maxIterations = INT_MAX;
+    view.meshSize = 40;
+    {
+        BackgroundSurface surface(view, nullptr);
+        surface.cancel();
+        surface.wait();
+        EXPECT_TRUE(surface.cancelled());
+    }
+    EXPECT_EQ(before, view.vz.get());
+    EXPECT_EQ(firstHeight, view.vz[0]);
+    EXPECT_EQ(80, view.gridN);
 }
 
 }  // namespace
