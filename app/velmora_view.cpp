@@ -152,7 +152,8 @@ void CVelmoraView::restart() {
 // was switched to the surface then ends at its next step all the same.
 void CVelmoraView::restartSurface() {
     settleBackgroundStep();
-    auto* frame = dynamic_cast<CMainFrame*>(fw::Application::instance()->mainFrame());
+    fw::Application* app = fw::Application::instance();
+    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
     const std::optional<GeometryStatus> status =
         generateSurfaceResponsively(*this, frame ? frame->calculationProgress() : nullptr);
     if (frame) frame->updateCalculationProgress();
