@@ -68,6 +68,13 @@ void CalculationProgress::reportStep(const CVelmoraView& view) {
     if (frame && frame->activeView() == &view) frame->calculationProgress()->show(&view);
 }
 
+void CalculationProgress::showBusy(bool busy) {
+    bar_->setRange(0, busy ? 0 : 1000);
+    timeLeft_->clear();
+    setVisible(busy);
+    lastUpdate_.invalidate();
+}
+
 void CalculationProgress::show(const CVelmoraView* view) {
     if (!view || !view->isCalculating) {
         if (isVisible()) setVisible(false);

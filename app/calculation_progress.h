@@ -24,6 +24,10 @@ public:
     // Shows the state of view (null: no active window).
     void show(const CVelmoraView* view);
 
+    // A bar without an end while a height map is generated; off again, the
+    // place is empty until the next show.
+    void showBusy(bool busy);
+
 private:
     QProgressBar* bar_;
     QLabel* timeLeft_;

@@ -1,5 +1,8 @@
 #include "app/main_frame.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "app/calculation_progress.h"
 #include "app/velmora_view.h"
 #include "framework/frame_status_bar.h"
@@ -26,6 +29,9 @@ fw::FrameResources frameResources() {
 
 CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new CalculationProgress) {
     frameStatusBar()->addToMessagePane(progress_);
+    // The bar follows the active window; its steps report themselves.
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this] { updateCalculationProgress(); });
 }
 
 void CMainFrame::updateCalculationProgress() {

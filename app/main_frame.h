@@ -13,7 +13,8 @@ public:
     CMainFrame();
 
     CalculationProgress* calculationProgress() const { return progress_; }
-    // Shows the active window's calculation, or hides the bar.
+    // Shows the active window's calculation, or hides the bar; called as
+    // the active window changes.
     void updateCalculationProgress();
 
 private:

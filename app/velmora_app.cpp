@@ -8,6 +8,7 @@
 #include "app/velmora_doc.h"
 #include "app/velmora_view.h"
 #include "app/viewer_command_line.h"
+#include "fractal/background_step.h"
 #include "fractal/view_state.h"
 #include "framework/doc_template.h"
 #include "framework/standard_commands.h"
@@ -75,14 +76,18 @@ bool CVelmoraApp::OnIdle(long count) {
     loadStartupParameterFile();
     if (auto* frame = dynamic_cast<CMainFrame*>(mainFrame())) {
         const bool wasCalculating = activeViewCalculates(*frame);
-        frame->sendCommand(cmd::kCalculationStep);
+        {
+            const CVelmoraView::StepsFromIdleTime fromIdleTime;
+            frame->sendCommand(cmd::kCalculationStep);
+        }
         // The step that ends the calculation grays Abort at once: the
         // repaint it asks for is no event that would bring another idle
         // pass, so the button would stay until the next mouse move.
         if (wasCalculating && !activeViewCalculates(*frame)) frame->updateToolBarStates();
-        frame->updateCalculationProgress();
     }
-    return anyViewCalculating != 0;
+    // While a step is scanned on the worker threads the idle time waits for
+    // events; the one the step posts when it is done brings the next pass.
+    return anyViewCalculating != 0 && backgroundStepsRunning() == 0;
 }
 
 void CVelmoraApp::OnAppAbout() {

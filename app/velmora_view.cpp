@@ -1,13 +1,20 @@
 #include "app/velmora_view.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/boundary_mesh_export.h"
 #include "app/calculation_progress.h"
 #include "app/export_commands.h"
+#include "app/main_frame.h"
 #include "app/parameter_file_commands.h"
+#include "app/surface_generation.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
+#include "fractal/background_step.h"
 #include "fractal/geometry_memory.h"
 #include "framework/application.h"
 #include "framework/child_frame.h"
@@ -102,7 +109,22 @@ constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
     {cmd::kExportSurfaceMesh, exportSurfaceMesh}, {cmd::kExportBoundaryMesh, exportBoundaryMesh},
 };
 
+// Whether command 1024 comes from the idle time (see StepsFromIdleTime).
+bool stepsFromIdleTime = false;
+
+// From a worker thread once a step's slices are scanned: an event that ends
+// the idle time's wait, so that its next pass takes the step up.
+void wakeIdleTime() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
+}
+
 }  // namespace
+
+CVelmoraView::StepsFromIdleTime::StepsFromIdleTime() { stepsFromIdleTime = true; }
+
+CVelmoraView::StepsFromIdleTime::~StepsFromIdleTime() { stepsFromIdleTime = false; }
 
 CVelmoraView::CVelmoraView() { registerCommands(); }
 
@@ -120,6 +142,7 @@ void CVelmoraView::addCommandRows(std::span<const ViewCommandRow<Target>> rows) 
     for (const ViewCommandRow<Target>& row : rows) {
         addCommand(row.id, [this, &row] {
             const FollowUp what = row.run(*this);
+            settleBackgroundStep();
             if (row.id == cmd::kDrawQuaternion) calculationClock_.start();
             followUp(what);
         });
@@ -154,10 +177,29 @@ void CVelmoraView::followUp(FollowUp what) {
 }
 
 void CVelmoraView::restart() {
+    if (!quaternionMode) return restartSurface();
     const GeometryStatus status = restartPicture(*this);
-    if (quaternionMode) calculationClock_.start();
+    settleBackgroundStep();
+    calculationClock_.start();
     reportGeometry(status);
-    if (!quaternionMode) Invalidate();
+}
+
+// restartPicture in surface mode: a new mesh, generated while the window
+// stays responsive. Escape keeps the previous picture; a calculation that
+// was switched to the surface then ends at its next step all the same.
+void CVelmoraView::restartSurface() {
+    settleBackgroundStep();
+    fw::Application* app = fw::Application::instance();
+    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
+    const std::optional<GeometryStatus> status =
+        generateSurfaceResponsively(*this, frame ? frame->calculationProgress() : nullptr);
+    if (frame) frame->updateCalculationProgress();
+    if (!status) {
+        if (isCalculating) sliceIndex = std::max(sliceIndex, gridN);
+        return;
+    }
+    reportGeometry(*status);
+    Invalidate();
 }
 
 void CVelmoraView::reportGeometry(GeometryStatus status) {
@@ -198,6 +240,7 @@ void CVelmoraView::OnDraw() {
 }
 
 void CVelmoraView::OnDestroy() {
+    backgroundStep_.reset();  // cancelled: it stops at once
     // A window closed while it calculates must not leave the idle time
     // asking for steps that no view will take.
     if (isCalculating) anyViewCalculating = anotherViewCalculates(this) ? 1 : 0;
@@ -210,23 +253,87 @@ void CVelmoraView::OnDestroy() {
 void CVelmoraView::OnUpdate(fw::View*, long hint) {
     if (hint != cmd::kCalculationStep) return;
     if (!isCalculating) return;
-    calculationStepAndProgress();
+    if (stepsFromIdleTime)
+        stepInBackground();
+    else
+        calculationStepAndProgress();
 }
 
+// One whole step, the one on the worker threads if there is one.
 void CVelmoraView::calculationStepAndProgress() {
+    if (backgroundStep_) {
+        backgroundStep_->wait();
+        completeBackgroundStep();
+        return;
+    }
     ViewGlContext context(*this);
-    const ScanOutcome outcome = calculationStep(*this, context);
+    afterStep(calculationStep(*this, context));
+}
+
+// Takes up the step on the worker threads once it is done and starts the
+// next one; the window's thread waits for none of them.
+void CVelmoraView::stepInBackground() {
+    if (backgroundStep_) {
+        if (!backgroundStep_->finished()) return;
+        completeBackgroundStep();
+        if (!isCalculating) return;
+    }
+    startBackgroundStep();
+}
+
+void CVelmoraView::startBackgroundStep() {
+    {
+        ViewGlContext context(*this);
+        prepareCalculationStep(*this, context);
+    }
+    // A step without a slice only ends the calculation.
+    if (!stepHasSlices(*this)) {
+        afterStep(endStep(*this, false));
+        return;
+    }
+    backgroundStep_ = std::make_unique<BackgroundStep>(*this, wakeIdleTime);
+}
+
+void CVelmoraView::completeBackgroundStep() {
+    const std::unique_ptr<BackgroundStep> step = std::move(backgroundStep_);
+    afterStep(step->complete(*this));
+}
+
+// After a command: a step on the worker threads that the command made moot
+// is cancelled and contributes nothing. After a restart or the switch to
+// the surface the next step starts afresh or ends the calculation; after
+// "Abort" the calculation ends at once.
+void CVelmoraView::settleBackgroundStep() {
+    if (!backgroundStep_) return;
+    const bool aborted = stopRequested && quaternionMode && !restartPending;
+    if (!aborted && quaternionMode && !restartPending) return;
+    backgroundStep_.reset();
+    if (!aborted) return;
+    endCalculation(*this);
+    Invalidate();
+    reportProgress(false);
+    document()->SetTitle(document()->GetTitle());
+}
+
+void CVelmoraView::afterStep(ScanOutcome outcome) {
     // Paints draw nothing while the view calculates; only the step that ends
     // the calculation needs one. (A repaint per step would cost a window
     // composition and a buffer swap each time, and the steps would wait on
     // them.)
     if (!isCalculating) Invalidate();
-    if (progressDue(*this)) showProgress(slicesRemaining(*this));
-    CalculationProgress::reportStep(*this);
+    reportProgress(true);
     if (!isCalculating) document()->SetTitle(document()->GetTitle());
     if (outcome == ScanOutcome::outOfMemory)
         tellUser(QStringLiteral("Out of memory: the calculation stopped with %1 points.")
                      .arg(totalVertices));
+}
+
+// The one place that shows a calculation's progress: the caption's countdown
+// after every tenth slice, and the status bar's bar (a few times a second at
+// most, only for calculations that last).
+void CVelmoraView::reportProgress(bool stepDone) {
+    if (stepDone && progressDue(*this)) showProgress(slicesRemaining(*this));
+    CalculationProgress::reportStep(*this);
 }
 
 void CVelmoraView::showProgress(int remaining) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
+#include <memory>
 #include <span>
 
 #include "fractal/calculation.h"
@@ -16,6 +17,7 @@
 
 namespace velmora {
 
+class BackgroundStep;
 class CVelmoraDoc;
 enum class FollowUp;
 template <class View>
@@ -44,6 +46,18 @@ public:
     // When the running calculation started, for the progress estimate.
     const QElapsedTimer& calculationClock() const { return calculationClock_; }
 
+    // While one lives, command 1024 comes from the idle time: the step's
+    // slices are scanned on worker threads while the window goes on with its
+    // events, and a later idle pass that finds them done takes the step up.
+    // Sent at other times, the command runs one whole step before it returns.
+    class StepsFromIdleTime {
+    public:
+        StepsFromIdleTime();
+        ~StepsFromIdleTime();
+        StepsFromIdleTime(const StepsFromIdleTime&) = delete;
+        StepsFromIdleTime& operator=(const StepsFromIdleTime&) = delete;
+    };
+
 protected:
     void OnCreate() override;
     void OnInitialUpdate() override;
@@ -59,13 +73,22 @@ private:
     template <class Target>
     void addCommandRows(std::span<const ViewCommandRow<Target>> rows);
     void followUp(FollowUp what);
+    void restartSurface();
     void calculationStepAndProgress();
+    void stepInBackground();
+    void startBackgroundStep();
+    void completeBackgroundStep();
+    void settleBackgroundStep();
+    void afterStep(ScanOutcome outcome);
+    void reportProgress(bool stepDone);
     void showProgress(int remaining);
     void reportGeometry(GeometryStatus status);
     void rotate(ArrowKey key);
 
     QElapsedTimer calculationClock_;
     QPoint dragFrom_;
+    // The step being scanned on worker threads, if any.
+    std::unique_ptr<BackgroundStep> backgroundStep_;
 };
 
 }  // namespace velmora

@@ -1,19 +1,23 @@
 // The viewer's responsiveness inside the running application: from an arrow
-// key to the finished frame, and from "Draw3D Quaternion" to the finished
-// cloud picture through the idle time. Needs a display (the benchmark script
-// runs it in a private X server).
+// key to the finished frame, from "Draw3D Quaternion" to the finished cloud
+// picture through the idle time, and from "Abort" to the stop of a step that
+// would take hours. Needs a display (the benchmark script runs it in a
+// private X server).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 #include <functional>
 #include <memory>
 
 #include "app/main_frame.h"
 #include "app/velmora_app.h"
 #include "app/velmora_view.h"
+#include "fractal/background_step.h"
 #include "framework/scripted_prompts.h"
 #include "ui/command_ids.h"
 
@@ -43,8 +47,21 @@ void finishCloud(CVelmoraView& view) {
     benchmark::DoNotOptimize(view.grabFramebuffer());
 }
 
+// The view's parameters as they were, again when the benchmark ends.
+class KeptParameters {
+public:
+    explicit KeptParameters(CVelmoraView& view) : view_(view), kept_(view) {}
+    ~KeptParameters() { static_cast<velmora::ViewParameters&>(view_) = kept_; }
+
+private:
+    CVelmoraView& view_;
+    velmora::ViewParameters kept_;
+};
+
 void BM_ArrowKeyToFrame(benchmark::State& state) {
     CVelmoraView& view = *activeView();
+    const KeptParameters kept(view);
+    view.meshSize = static_cast<int>(state.range(0));
     theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
     finishCloud(view);
     for (auto _ : state) {
@@ -55,7 +72,7 @@ void BM_ArrowKeyToFrame(benchmark::State& state) {
     }
     state.SetLabel("cloud with surface, 320x240");
 }
-BENCHMARK(BM_ArrowKeyToFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyToFrame)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 
 void BM_DrawQuaternionToCloudPicture(benchmark::State& state) {
     CVelmoraView& view = *activeView();
@@ -84,6 +101,28 @@ void BM_StepsSentDirectly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepsSentDirectly)->Unit(benchmark::kMillisecond);
+
+// Every sample stays inside for good (the Julia set of z² with c = 0 is the
+// unit ball, and the zoomed grid lies within it): one step takes hours.
+void BM_AbortAStepThatWouldTakeHours(benchmark::State& state) {
+    CVelmoraView& view = *activeView();
+    const KeptParameters kept(view);
+    view.juliaMode = 1;
+    view.cr = view.ci = view.cj = view.ck = 0.0;
+    view.magnification = 10.0;
+    view.maxIterations = INT_MAX;
+    for (auto _ : state) {
+        theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+        runUntil([] { return velmora::backgroundStepsRunning() == 1; });
+        QElapsedTimer clock;
+        clock.start();
+        theApp->mainFrame()->sendCommand(velmora::cmd::kAbort);
+        runUntil([] { return velmora::backgroundStepsRunning() == 0; });
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+    state.SetLabel("until the step's thread has stopped");
+}
+BENCHMARK(BM_AbortAStepThatWouldTakeHours)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

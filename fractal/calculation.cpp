@@ -41,6 +41,8 @@ void resetForNewCalculation(ViewState& view) {
     view.vertices = std::make_unique<VertexList>();
 }
 
+}  // namespace
+
 void endCalculation(ViewState& view) {
     view.isCalculating = 0;
     view.stopRequested = 1;
@@ -49,17 +51,25 @@ void endCalculation(ViewState& view) {
     view.vertexCountRun = 0;
 }
 
-}  // namespace
+void beginStep(ViewState& view) {
+    if (view.restartPending) resetForNewCalculation(view);
+}
+
+bool stepHasSlices(const ViewState& view) { return view.sliceIndex < view.gridN; }
 
 ScanOutcome advanceScan(ViewState& view) {
     if (!view.isCalculating) return ScanOutcome::idle;
-    if (view.restartPending) resetForNewCalculation(view);
+    beginStep(view);
     bool outOfMemory = false;
     try {
         scanStepSlices(view);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
+    return endStep(view, outOfMemory);
+}
+
+ScanOutcome endStep(ViewState& view, bool outOfMemory) {
     const bool ends = static_cast<long long>(view.sliceIndex) + 1 >= view.gridN ||
                       view.stopRequested || outOfMemory;
     if (ends) endCalculation(view);

@@ -37,6 +37,21 @@ enum class ScanOutcome {
 // the completion test, sliceIndex += 2.
 ScanOutcome advanceScan(ViewState& view);
 
+// advanceScan in its three parts, for a step whose slices are scanned
+// elsewhere (see fractal/background_step.h): the reset on a restart; then
+// the slices (scanStepSlices); then the completion test and sliceIndex += 2,
+// told whether the point list ran out of memory.
+void beginStep(ViewState& view);
+ScanOutcome endStep(ViewState& view, bool outOfMemory);
+
+// True when the step about to run has a slice to scan; a step without one
+// only ends the calculation.
+bool stepHasSlices(const ViewState& view);
+
+// Ends the running calculation at once with the points it has, as the step
+// after "Abort" ends it.
+void endCalculation(ViewState& view);
+
 // Steps a complete calculation takes for a grid of gridN slices.
 int stepsForGrid(int gridN);
 

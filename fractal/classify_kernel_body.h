@@ -92,13 +92,20 @@ inline Mask sphereInside(const VecQuat& z, const VecQuat& c) {
     return ~(normSq >= cAbsSum);
 }
 
+// True every kIterationsPerCancelCheck steps once the flag is set: the
+// group stops, and what it leaves means nothing.
+inline bool cancelledAt(int n, const CancelFlag* cancel) {
+    return n % kIterationsPerCancelCheck == 0 && cancelRequested(cancel);
+}
+
 // Iterates a group; inside[g] keeps the lanes that never escaped.
 template <int kFormula, bool kDropK>
 inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup], int maxIterations,
-                         Mask (&inside)[kGroup]) {
+                         const CancelFlag* cancel, Mask (&inside)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
     for (int g = 0; g < kGroup; ++g) inside[g] = allLanes();
     for (int n = 0; n < maxIterations; ++n) {
+        if (cancelledAt(n, cancel)) return;
         Mask any{};
         for (int g = 0; g < kGroup; ++g) {
             inside[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
@@ -113,11 +120,13 @@ inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup], int m
 // every lane counts its steps: what the height map needs.
 template <int kFormula, bool kDropK>
 inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
-                                 int maxIterations, Mask (&count)[kGroup]) {
+                                 int maxIterations, const CancelFlag* cancel,
+                                 Mask (&count)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
     Mask active[kGroup];
     for (int g = 0; g < kGroup; ++g) active[g] = allLanes(), count[g] = Mask{};
     for (int n = 0; n < maxIterations; ++n) {
+        if (cancelledAt(n, cancel)) return;
         Mask any{};
         for (int g = 0; g < kGroup; ++g) {
             active[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
@@ -144,7 +153,7 @@ void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup], Mask (&in
     if constexpr (kFormula == 0) {
         for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g]);
     } else {
-        iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, inside);
+        iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, inside);
     }
 }
 
@@ -255,7 +264,7 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
     } else {
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-        iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, iterations);
+        iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, iterations);
     }
     for (std::int64_t n = 0; n < count; ++n) {
         const int g = static_cast<int>(n / kWidth);

@@ -30,13 +30,15 @@ inline Quat formulaStep(const Quat& z, Quat& prev, const Quat& c) {
 }
 
 // Formulas 1 to 3: steps until escape or maxIterations; the count is returned.
+// A cancelled iteration stops with the count it has.
 template <int kFormula, bool kTower>
 int iterateMap(int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAbsSum,
-               double& towerSum) {
+               double& towerSum, const CancelFlag* cancel) {
     int count = 0;
     if (maxIterations <= 0) return 0;
     for (;;) {
         if (quatNormSquared(z) >= kEscapeBound) break;
+        if (count % kIterationsPerCancelCheck == 0 && cancelRequested(cancel)) break;
         if constexpr (kTower) towerStep(z, cAbsSum, towerSum);
         z = formulaStep<kFormula>(z, prev, c);
         count = count + 1;
@@ -47,24 +49,29 @@ int iterateMap(int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAb
 
 template <bool kTower>
 int iterateFormula(int formula, int maxIterations, Quat& z, Quat& prev, const Quat& c,
-                   double cAbsSum, double& towerSum) {
+                   double cAbsSum, double& towerSum, const CancelFlag* cancel) {
     switch (formula) {
         case 1:
-            return iterateMap<1, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+            return iterateMap<1, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
         case 2:
-            return iterateMap<2, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+            return iterateMap<2, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
         default:
-            return iterateMap<3, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum);
+            return iterateMap<3, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
     }
 }
 
 }  // namespace
 
 IterationSetup iterationSetupOf(const ViewState& view) {
-    return {view.formula,   view.maxIterations,
-            view.juliaMode, view.surfacePlotMode,
-            view.cr,        view.ci,
-            view.cj,        view.ck};
+    return {view.formula,
+            view.maxIterations,
+            view.juliaMode,
+            view.surfacePlotMode,
+            view.cr,
+            view.ci,
+            view.cj,
+            view.ck,
+            currentCancelFlag()};
 }
 
 SampleIteration iterateSample(const IterationSetup& setup, double x, double y, double z,
@@ -83,9 +90,9 @@ SampleIteration iterateSample(const IterationSetup& setup, double x, double y, d
         result.iterations =
             setup.withTower
                 ? iterateFormula<true>(setup.formula, setup.maxIterations, result.z, result.prev, c,
-                                       result.cAbsSum, result.towerSum)
+                                       result.cAbsSum, result.towerSum, setup.cancel)
                 : iterateFormula<false>(setup.formula, setup.maxIterations, result.z, result.prev,
-                                        c, result.cAbsSum, result.towerSum);
+                                        c, result.cAbsSum, result.towerSum, setup.cancel);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // Classification of one point of space by iterating a quaternion map.
 #pragma once
 
+#include "fractal/cancellation.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
@@ -18,6 +19,9 @@ struct IterationSetup {
     double ci = 0.0;
     double cj = 0.0;
     double ck = 0.0;
+    // Checked every kIterationsPerCancelCheck steps; once set, the
+    // iteration stops early and its result means nothing.
+    const CancelFlag* cancel = nullptr;
 };
 
 // What one iteration leaves behind (the view's iteration working values).
@@ -31,7 +35,7 @@ struct SampleIteration {
 };
 
 // The view's formula, limit, Julia constant and ck; the tower sum is kept in
-// surface mode.
+// surface mode. The cancel flag is this thread's current one.
 IterationSetup iterationSetupOf(const ViewState& view);
 
 // Iterates the sample (x, y, z, ck); prev is the iterZPrev the view held

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fractal/boundary_scan.h"
+#include "fractal/cancellation.h"
 #include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/worker_pool.h"
@@ -126,6 +127,8 @@ void scanPlans(ViewState& view, const ClassifyKernel& kernel, std::vector<SliceP
         kernel.scanLines(task.plan->lines, task.first, task.count,
                          task.plan->results.data() + task.first);
     });
+    // A cancelled step's lines are incomplete; its result is thrown away.
+    if (cancelRequested(currentCancelFlag())) return;
     for (const SlicePlan& plan : plans) {
         appendResults(view, plan);
         settleSliceState(view, plan);

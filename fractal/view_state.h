@@ -128,6 +128,10 @@ struct ViewState : ViewParameters {
     std::string paramLine;
 
     ViewState();
+    // A record for computing away from the view (see copyWorkingState); it
+    // leaves anyViewCalculating alone.
+    struct ForWorkingCopy {};
+    explicit ViewState(ForWorkingCopy) {}
     ~ViewState() = default;
     ViewState(const ViewState&) = delete;
     ViewState& operator=(const ViewState&) = delete;
@@ -141,6 +145,11 @@ extern int anyViewCalculating;
 // Frees the point list and the seven mesh arrays and sets their pointers to
 // null.
 void releaseGeometry(ViewState& view);
+
+// Copies every field of from except the geometry (the point list and the
+// mesh arrays with their node count) into to: what a computation of one
+// step or one mesh on another thread needs of the view.
+void copyWorkingState(ViewState& to, const ViewState& from);
 
 // True while the seven mesh arrays are allocated.
 inline bool hasMesh(const ViewState& view) { return view.vx != nullptr; }

@@ -21,6 +21,13 @@ void setupLightingAndGrid(ViewState& view, bool bound) {
     }
 }
 
+// The first step of a calculation sets up lighting and grid again.
+void setupFirstStep(ViewState& view, bool bound) {
+    if (!view.restartPending) return;
+    setupLightingAndGrid(view, bound);
+    anyViewCalculating = 1;
+}
+
 }  // namespace
 
 GeometryStatus createViewGraphics(ViewState& view, GlContext& context) {
@@ -34,13 +41,19 @@ GeometryStatus createViewGraphics(ViewState& view, GlContext& context) {
 ScanOutcome calculationStep(ViewState& view, GlContext& context) {
     if (!view.isCalculating) return ScanOutcome::idle;
     const bool bound = context.makeCurrent();
-    if (view.restartPending) {
-        setupLightingAndGrid(view, bound);
-        anyViewCalculating = 1;
-    }
+    setupFirstStep(view, bound);
     const ScanOutcome outcome = advanceScan(view);
     if (bound) context.release();
     return outcome;
+}
+
+void prepareCalculationStep(ViewState& view, GlContext& context) {
+    if (view.restartPending) {
+        const bool bound = context.makeCurrent();
+        setupFirstStep(view, bound);
+        if (bound) context.release();
+    }
+    beginStep(view);
 }
 
 GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context) {

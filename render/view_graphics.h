@@ -22,6 +22,11 @@ GeometryStatus createViewGraphics(ViewState& view, GlContext& context);
 // the completion test. The caller requests the repaint afterwards.
 ScanOutcome calculationStep(ViewState& view, GlContext& context);
 
+// The part of such a step before its slices, for a step scanned on another
+// thread (fractal/background_step.h): on the first step the lighting, the
+// grid and anyViewCalculating, then the restart of the point list.
+void prepareCalculationStep(ViewState& view, GlContext& context);
+
 // One paint: nothing while calculating; otherwise lighting, projection, the
 // frame of the current mode, and the swap.
 void paintView(ViewState& view, GlContext& context);

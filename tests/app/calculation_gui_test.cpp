@@ -10,8 +10,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 #include <optional>
 
+#include "app/calculation_progress.h"
+#include "fractal/background_step.h"
 #include "framework/standard_commands.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
@@ -272,6 +275,102 @@ TEST_F(CalculationTest, ClosingACalculatingWindowClearsTheFlagUnlessAnotherCalcu
         finishCalculation();
         EXPECT_EQ(0, anyViewCalculating);
     }
+}
+
+// Every sample of this calculation stays inside for good: the Julia set of z²
+// with c = 0 is the unit ball, and the zoomed grid lies within it. At this
+// limit one step takes hours.
+void setEndlessCalculation(CVelmoraView& view) {
+    view.juliaMode = 1;
+    view.cr = view.ci = view.cj = view.ck = 0.0;
+    view.magnification = 10.0;
+    view.maxIterations = INT_MAX;
+}
+
+TEST_F(CalculationTest, AbortClosingAndExitStopAStepThatWouldTakeHours) {
+    enum class Stop { abort, closeWindow, exitProgram };
+    for (const Stop stop : {Stop::abort, Stop::closeWindow, Stop::exitProgram}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        if (stop != Stop::abort) restartApplication();
+        setEndlessCalculation(*view());
+        ASSERT_TRUE(command(cmd::kDrawQuaternion));
+        ASSERT_TRUE(runUntil([] { return backgroundStepsRunning() == 1; }));
+        // The window goes on with its events while the step is scanned: its
+        // event loop falls idle again and again, and a key turns the picture.
+        bool idleWaited = false;
+        afterIdleWaits(frame, 10, [&] { idleWaited = true; });
+        ASSERT_TRUE(runUntil([&] { return idleWaited; }));
+        const float rotZ = view()->rotZ;
+        QTest::keyClick(view(), Qt::Key_Right);
+        EXPECT_NE(rotZ, view()->rotZ);
+        EXPECT_EQ(1, view()->isCalculating);
+        EXPECT_EQ(1, backgroundStepsRunning());
+
+        switch (stop) {
+            case Stop::abort:
+                ASSERT_TRUE(command(cmd::kAbort));
+                // Ended at once; the cancelled step added nothing.
+                EXPECT_EQ(0, view()->isCalculating);
+                EXPECT_EQ(0, view()->totalVertices);
+                EXPECT_TRUE(view()->vertices->empty());
+                EXPECT_EQ(0, anyViewCalculating);
+                EXPECT_EQ(QStringList{"Velmor1"}, captions());
+                EXPECT_FALSE(state(cmd::kAbort).enabled());
+                break;
+            case Stop::closeWindow:
+                activeChild()->close();
+                ASSERT_TRUE(runUntil([this] { return frames().empty(); }));
+                break;
+            case Stop::exitProgram:
+                ASSERT_TRUE(command(cmd::kAppExit));
+                ASSERT_TRUE(runUntil([this] { return !frame->isVisible(); }));
+                break;
+        }
+        // The step's thread has stopped (a step that went on would keep the
+        // count until the test's time-out).
+        EXPECT_TRUE(runUntil([] { return backgroundStepsRunning() == 0; }, 60000));
+    }
+}
+
+TEST_F(CalculationTest, IdleTimeWaitsForTheStepsEventInsteadOfSpinning) {
+    setEndlessCalculation(*view());
+    ASSERT_TRUE(command(cmd::kDrawQuaternion));
+    ASSERT_TRUE(runUntil([] { return backgroundStepsRunning() == 1; }));
+    // The idle pass asks for no more idle time while the step is scanned,
+    // though a calculation runs: the event the step posts brings the next.
+    EXPECT_EQ(1, anyViewCalculating);
+    EXPECT_FALSE(app->OnIdle(0));
+    EXPECT_EQ(1, backgroundStepsRunning());
+    ASSERT_TRUE(command(cmd::kAbort));
+    // Without the calculation it asks for none either.
+    EXPECT_FALSE(app->OnIdle(0));
+}
+
+TEST_F(CalculationTest, EscapeCancelsALongSurfaceGenerationKeepingThePicture) {
+    const QImage before = settledScreen(*view());
+    ASSERT_FALSE(before.isNull());
+    const float* mesh = view()->vz.get();
+    const std::vector<float> heights(mesh, mesh + view()->meshNodeCount);
+    const float rotZ = view()->rotZ;
+    setEndlessCalculation(*view());
+    // Once the generation has gone on for a while in its own event loop:
+    // the busy bar shows, other keys are held back, Escape cancels.
+    bool barShown = false;
+    afterIdleWaits(frame, 5, [&] {
+        barShown = frame->calculationProgress()->isVisible();
+        QTest::keyClick(view(), Qt::Key_Right);
+        QTest::keyClick(view(), Qt::Key_Escape);
+    });
+    ASSERT_TRUE(command(cmd::kDrawSurfacePlot));
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(rotZ, view()->rotZ);
+    EXPECT_FALSE(frame->calculationProgress()->isVisible());
+    // The previous mesh, untouched, and the picture as it was.
+    EXPECT_EQ(mesh, view()->vz.get());
+    EXPECT_EQ(heights, std::vector<float>(mesh, mesh + view()->meshNodeCount));
+    EXPECT_EQ(80, view()->gridN);
+    waitForPaint();
+    EXPECT_EQ(before, settledScreen(*view()));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "fractal/background_surface.h"
+
+#include <utility>
+
+#include "fractal/surface.h"
+
+namespace velmora {
+
+namespace {
+
+// The mesh and the fields generateSurface sets, from the record it ran on.
+void takeSurface(ViewState& view, ViewState& generated) {
+    view.vx = std::move(generated.vx);
+    view.vy = std::move(generated.vy);
+    view.vz = std::move(generated.vz);
+    view.vshade = std::move(generated.vshade);
+    view.nx = std::move(generated.nx);
+    view.ny = std::move(generated.ny);
+    view.nz = std::move(generated.nz);
+    view.meshNodeCount = generated.meshNodeCount;
+    view.gridN = generated.gridN;
+    view.gridN2 = generated.gridN2;
+    view.nsq = generated.nsq;
+    view.xMin = generated.xMin;
+    view.yMin = generated.yMin;
+    view.stepX = generated.stepX;
+    view.stepY = generated.stepY;
+    view.stepZ = generated.stepZ;
+    view.power = generated.power;
+    view.sliceIndex = generated.sliceIndex;
+    view.sampleX = generated.sampleX;
+    view.sampleY = generated.sampleY;
+    view.sampleZ = generated.sampleZ;
+    view.iterZ = generated.iterZ;
+    view.iterZPrev = generated.iterZPrev;
+    view.iterC = generated.iterC;
+    view.cAbsSum = generated.cAbsSum;
+    view.iterations = generated.iterations;
+    view.towerSum = generated.towerSum;
+}
+
+}  // namespace
+
+BackgroundSurface::BackgroundSurface(const ViewState& view, std::function<void()> whenDone) {
+    copyWorkingState(scratch_, view);
+    job_ = std::make_unique<BackgroundJob>([this] { status_ = generateSurface(scratch_); },
+                                           std::move(whenDone));
+}
+
+GeometryStatus BackgroundSurface::complete(ViewState& view) {
+    wait();
+    if (status_ == GeometryStatus::ok) takeSurface(view, scratch_);
+    return status_;
+}
+
+}  // namespace velmora
