@@ -30,9 +30,11 @@ fw::FrameResources frameResources() {
 CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new CalculationProgress) {
     frameStatusBar()->addToMessagePane(progress_);
     // The bar follows the active window; its steps report themselves.
-    connect(mdiArea(), &QMdiArea::subWindowActivated, this,
-            [this] { updateCalculationProgress(); });
+    followActiveWindow_ = connect(mdiArea(), &QMdiArea::subWindowActivated, this,
+                                  [this] { updateCalculationProgress(); });
 }
+
+CMainFrame::~CMainFrame() { disconnect(followActiveWindow_); }
 
 void CMainFrame::updateCalculationProgress() {
     progress_->show(dynamic_cast<const CVelmoraView*>(activeView()));

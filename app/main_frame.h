@@ -2,6 +2,8 @@
 // program, the status bar with its progress of the active calculation.
 #pragma once
 
+#include <QMetaObject>
+
 #include "framework/main_frame.h"
 
 namespace velmora {
@@ -11,6 +13,9 @@ class CalculationProgress;
 class CMainFrame final : public fw::MainFrame {
 public:
     CMainFrame();
+    // The child windows close in the base class's destructor, which would
+    // otherwise still call updateCalculationProgress on this part.
+    ~CMainFrame() override;
 
     CalculationProgress* calculationProgress() const { return progress_; }
     // Shows the active window's calculation, or hides the bar; called as
@@ -19,6 +24,7 @@ public:
 
 private:
     CalculationProgress* progress_;
+    QMetaObject::Connection followActiveWindow_;
 };
 
 }  // namespace velmora
