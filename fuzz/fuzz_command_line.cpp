@@ -11,6 +11,7 @@
 #include "picture/picture_format.h"
 #include "tools/command_line.h"
 #include "tools/option_values.h"
+#include "tools/standard_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.imageHeight < velmora::kMinPictureSide ||
         options.imageHeight > velmora::kMaxPictureSide)
         __builtin_trap();
-    if (options.outputFile &&
+    // "-" is the standard output, written as a BMP; any other name has a
+    // picture format of its own.
+    if (options.outputFile && !velmora::isStandardOutput(*options.outputFile) &&
         velmora::pictureFormatForPath(*options.outputFile) == velmora::PictureFormat::unknown)
         __builtin_trap();
     if (options.showHelp && velmora::helpText().empty()) __builtin_trap();
