@@ -1,8 +1,7 @@
 #include "ui/boundary_mesh_dialog.h"
 
-#include <limits>
-
 #include "common/c_locale_text.h"
+#include "common/largest_passing.h"
 #include "fractal/boundary_mesh.h"
 
 namespace velmora {
@@ -32,19 +31,7 @@ bool usable(int size) { return !boundaryMeshSizeProblem(size); }
 
 }  // namespace
 
-int largestUsableBoundaryMeshSize() {
-    if (!usable(2)) return 2;
-    int low = 2;
-    int high = std::numeric_limits<int>::max();
-    while (low < high) {  // the largest size that fits
-        const int middle = static_cast<int>(low + (static_cast<long long>(high) - low + 1) / 2);
-        if (usable(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
+int largestUsableBoundaryMeshSize() { return largestPassing(2, usable); }
 
 std::optional<std::string> checkBoundaryMeshSize(const fw::ExchangeValue& value) {
     const int size = std::get<int>(value);

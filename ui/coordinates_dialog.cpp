@@ -1,8 +1,7 @@
 #include "ui/coordinates_dialog.h"
 
-#include <limits>
-
 #include "common/c_locale_text.h"
+#include "common/largest_passing.h"
 #include "fractal/geometry_memory.h"
 #include "fractal/view_state.h"
 
@@ -43,18 +42,7 @@ constexpr fw::IntRange kImageSide{kMinPictureSide, kMaxPictureSide};
 
 }  // namespace
 
-int largestUsableMeshSize() {
-    int low = 0;
-    int high = std::numeric_limits<int>::max();
-    while (low < high) {  // the largest size that fits
-        const int middle = static_cast<int>(low + (static_cast<long long>(high) - low + 1) / 2);
-        if (meshSizeFitsMemory(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
-}
+int largestUsableMeshSize() { return largestPassing(0, meshSizeFitsMemory); }
 
 // Mesh sizes of 0 and below give an empty picture; a size whose surface
 // cannot be held in memory is refused.
