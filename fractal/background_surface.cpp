@@ -37,6 +37,7 @@ void takeSurface(ViewState& view, ViewState& generated) {
     view.cAbsSum = generated.cAbsSum;
     view.iterations = generated.iterations;
     view.towerSum = generated.towerSum;
+    view.surfaceMemo = std::move(generated.surfaceMemo);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
+#include "fractal/surface_memo.h"
 #include "fractal/worker_pool.h"
 
 namespace velmora {
@@ -334,6 +335,7 @@ Vec3f triangleNormal(Vec3f p1, Vec3f p2, Vec3f p3) {
 }
 
 GeometryStatus generateSurface(ViewState& view) {
+    if (surfaceUnchanged(view)) return GeometryStatus::ok;
     if (!meshSizeFitsMemory(view.meshSize)) return GeometryStatus::outOfMemory;
     const int side = view.meshSize + 1;
     const std::size_t count =
@@ -356,6 +358,11 @@ GeometryStatus generateSurface(ViewState& view) {
     computeNodes(view);
     computeNormals(view);
     fillEdgeNormals(view);
+    // A cancelled generation leaves nothing worth remembering.
+    if (cancelRequested(currentCancelFlag()))
+        view.surfaceMemo.clear();
+    else
+        rememberSurface(view);
     return GeometryStatus::ok;
 }
 

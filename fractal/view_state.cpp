@@ -12,6 +12,7 @@ void releaseGeometry(ViewState& view) {
          {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
         array->reset();
     view.meshNodeCount = 0;
+    view.surfaceMemo.clear();
 }
 
 void copyWorkingState(ViewState& to, const ViewState& from) {

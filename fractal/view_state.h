@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ struct ViewState : ViewParameters {
     // Floats in each mesh array. The grid fields can change without a new
     // mesh (the grid setup of a calculation), so drawing checks against it.
     std::size_t meshNodeCount = 0;
+    // What the last generation left, to know when it need not run again
+    // (see surface_memo.h); empty: nothing remembered.
+    std::vector<std::uint64_t> surfaceMemo;
 
     // Group 6: fields of the drawing and the parameter file.
     int viewReady = 0;
