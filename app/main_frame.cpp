@@ -2,9 +2,11 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <chrono>
 
 #include "app/calculation_progress.h"
 #include "app/velmora_view.h"
+#include "fractal/view_state.h"
 #include "framework/frame_status_bar.h"
 #include "ui/command_texts.h"
 #include "ui/tool_bar_pictures.h"
@@ -12,6 +14,9 @@
 namespace velmora {
 
 namespace {
+
+// 25 pictures a second while a calculation runs.
+constexpr std::chrono::milliseconds kCalculationRepaintInterval{40};
 
 fw::FrameResources frameResources() {
     fw::FrameResources resources;
@@ -32,6 +37,10 @@ CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new Calcul
     // The bar follows the active window; its steps report themselves.
     followActiveWindow_ = connect(mdiArea(), &QMdiArea::subWindowActivated, this,
                                   [this] { updateCalculationProgress(); });
+    // A calculation counts down its caption every few steps; the window
+    // shows the latest count at a steady pace instead of composing itself
+    // after each one (the steps would wait on that).
+    paceRepaintsWhile([] { return anyViewCalculating != 0; }, kCalculationRepaintInterval);
 }
 
 CMainFrame::~CMainFrame() { disconnect(followActiveWindow_); }

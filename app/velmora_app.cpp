@@ -84,6 +84,8 @@ bool CVelmoraApp::OnIdle(long count) {
         // repaint it asks for is no event that would bring another idle
         // pass, so the button would stay until the next mouse move.
         if (wasCalculating && !activeViewCalculates(*frame)) frame->updateToolBarStates();
+        // The end of a calculation shows at once, not at the repaint pace.
+        frame->releaseRepaints();
     }
     // While a step is scanned on the worker threads the idle time waits for
     // events; the one the step posts when it is done brings the next pass.

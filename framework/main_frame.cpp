@@ -19,6 +19,7 @@
 #include "framework/lock_indicators.h"
 #include "framework/lock_key_watch.h"
 #include "framework/menu_updates.h"
+#include "framework/paint_pacer.h"
 #include "framework/standard_commands.h"
 #include "framework/view.h"
 
@@ -148,6 +149,15 @@ void MainFrame::idleUpdate() {
     updateToolBarStates();
     // The key panes ask the X server only when a lock may have changed.
     if (lockKeyWatch_->takeChange()) statusBar_->showLockStates(readLockStates());
+}
+
+void MainFrame::paceRepaintsWhile(std::function<bool()> busy, std::chrono::milliseconds interval) {
+    delete paintPacer_;
+    paintPacer_ = new PaintPacer(*this, std::move(busy), interval);
+}
+
+void MainFrame::releaseRepaints() {
+    if (paintPacer_) paintPacer_->release();
 }
 
 void MainFrame::updateToolBarStates() {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,7 @@ class Document;
 class FrameStatusBar;
 class FrameToolBar;
 class LockKeyWatch;
+class PaintPacer;
 class View;
 
 class MainFrame : public QMainWindow, public CommandTarget {
@@ -76,6 +79,12 @@ public:
     // path for menu items and buttons alike.
     void updateCommandStates(const QList<QAction*>& actions) const;
 
+    // While busy() holds, the window is repainted at most once per interval
+    // (see PaintPacer); releaseRepaints() paints what waited as soon as it
+    // no longer holds.
+    void paceRepaintsWhile(std::function<bool()> busy, std::chrono::milliseconds interval);
+    void releaseRepaints();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -101,6 +110,7 @@ private:
     CommandRegistry commands_;
     QMdiArea* mdiArea_;
     LockKeyWatch* lockKeyWatch_;
+    PaintPacer* paintPacer_ = nullptr;
     FrameToolBar* toolBar_ = nullptr;
     FrameStatusBar* statusBar_ = nullptr;
     std::unique_ptr<MenuSet> noDocumentMenus_;

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 
 #include "framework/frame_tool_bar.h"
 #include "framework/menu_set.h"
@@ -73,6 +74,13 @@ QImage onScreen(const QWidget& widget) {
         ->grabWindow(0, corner.x(), corner.y(), widget.width(), widget.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+void setEndlessCalculation(CVelmoraView& view) {
+    view.juliaMode = 1;
+    view.cr = view.ci = view.cj = view.ck = 0.0;
+    view.magnification = 10.0;
+    view.maxIterations = INT_MAX;
 }
 
 QImage settledScreen(const QWidget& widget) {

@@ -44,6 +44,11 @@ void withoutIdleTime(const std::function<void()>& action);
 // each time. The idle time would have had its chance at every one of them.
 void afterIdleWaits(QObject* owner, int count, std::function<void()> then);
 
+// Gives the view a calculation whose every step takes hours: every sample
+// stays inside for good (the Julia set of z² with c = 0 is the unit ball, and
+// the zoomed grid lies within it).
+void setEndlessCalculation(CVelmoraView& view);
+
 // What the screen shows of the widget.
 QImage onScreen(const QWidget& widget);
 // The same once the window system has shown every change asked for: two

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <climits>
 #include <optional>
 
 #include "app/calculation_progress.h"
@@ -275,16 +274,6 @@ TEST_F(CalculationTest, ClosingACalculatingWindowClearsTheFlagUnlessAnotherCalcu
         finishCalculation();
         EXPECT_EQ(0, anyViewCalculating);
     }
-}
-
-// Every sample of this calculation stays inside for good: the Julia set of z²
-// with c = 0 is the unit ball, and the zoomed grid lies within it. At this
-// limit one step takes hours.
-void setEndlessCalculation(CVelmoraView& view) {
-    view.juliaMode = 1;
-    view.cr = view.ci = view.cj = view.ck = 0.0;
-    view.magnification = 10.0;
-    view.maxIterations = INT_MAX;
 }
 
 TEST_F(CalculationTest, AbortClosingAndExitStopAStepThatWouldTakeHours) {

@@ -422,12 +422,18 @@ TEST_F(CommandTableTest, JuliaWhenOnSwitchesOffAndRestartsWithoutADialog) {
 }
 
 TEST_F(CommandTableTest, ButtonsShowTheStateOfTheirItems) {
+    // A calculation that lasts until it is aborted, so that its buttons can
+    // be seen.
+    const ViewParameters kept = *view();
+    setEndlessCalculation(*view());
     ASSERT_TRUE(command(kDrawQuaternion));
     ASSERT_TRUE(runUntil([&] {
         return toolButton(kDrawQuaternion)->isChecked() &&
                !toolButton(kDrawSurfacePlot)->isChecked() && toolButton(kAbort)->isEnabled();
     }));
+    ASSERT_TRUE(command(kAbort));
     ASSERT_TRUE(runUntil([&] { return !view()->isCalculating; }));
+    static_cast<ViewParameters&>(*view()) = kept;
     ASSERT_TRUE(command(kDrawSurfacePlot));
     EXPECT_TRUE(runUntil([&] {
         return !toolButton(kDrawQuaternion)->isChecked() &&
