@@ -34,10 +34,10 @@ struct ParseCase {
 };
 
 template <typename T>
-void expectParsed(const ParseCase<T>& c, const ParsedText<T>& actual) {
+void expectParsed(const ParseCase<T>& c, const Expected<T>& actual) {
     SCOPED_TRACE("text \"" + c.text + "\"");
-    EXPECT_EQ(c.value, actual.value);
-    EXPECT_EQ(c.value ? std::string() : c.message, actual.message);
+    EXPECT_EQ(c.value, actual ? std::optional<T>(*actual) : std::nullopt);
+    EXPECT_EQ(c.value ? std::string() : c.message, actual.error());
 }
 
 TEST(DialogDataExchange, ShowsMembersWithTheirSignificantDigits) {
@@ -148,7 +148,7 @@ TEST(DialogDataExchange, RoundsBeyondTheFloatRangeAsIeeeDoes) {
 
 TEST(DialogDataExchange, ChecksInclusiveRanges) {
     struct Case {
-        std::optional<std::string> actual;
+        Status actual;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
@@ -170,7 +170,10 @@ TEST(DialogDataExchange, ChecksInclusiveRanges) {
         {checkExchangeRange(ExchangeValue(1.5f), FloatRange{0.0, 1.0}), kUnitRange},
         {checkExchangeRange(ExchangeValue(1.5), ExchangeRange{}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected.has_value(), !c.actual.ok()) << c.expected.value_or("passes");
+        EXPECT_EQ(c.expected.value_or(""), c.actual.error());
+    }
 }
 
 // The image size of the coordinates dialog, height read before width, then
