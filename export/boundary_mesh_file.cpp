@@ -208,8 +208,8 @@ BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMe
         if (sink->error() != 0) out.fail(sink->error());
         if (!fitsFormat(format, *figures)) out.fail(EFBIG);
         if (!out.failure()) sink->writeTo(out, *figures);
-        if (const std::optional<FileError> error = out.commit())
-            return {std::nullopt, error->message()};
+        if (const FileStatus written = out.commit(); !written)
+            return {std::nullopt, written.error().message()};
         return {figures, std::nullopt};
     } catch (const std::bad_alloc&) {
         out.fail(ENOMEM);

@@ -147,7 +147,7 @@ PlyFileResult writePlyFile(const std::string& path,
     } catch (const std::bad_alloc&) {
         file.fail(ENOMEM);
     }
-    result.error = file.commit();
+    if (const FileStatus written = file.commit(); !written) result.error = written.error();
     return result;
 }
 

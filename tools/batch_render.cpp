@@ -165,8 +165,9 @@ Status runBatch(const BatchOptions& options, ProgressBar& progress) {
     if (options.parameterFile)
         if (Status status = loadParameterFile(*options.parameterFile, view); !status) return status;
     if (options.writeParamsFile)
-        if (const auto error = saveParameterFile(outputPath(*options.writeParamsFile), view))
-            return fail(error->message());
+        if (const FileStatus saved = saveParameterFile(outputPath(*options.writeParamsFile), view);
+            !saved)
+            return fail(saved.error().message());
     if (Status status = startPicture(view, options); !status) return status;
     if (Status status = runCalculation(view, context, progress); !status) return status;
     if (options.cloudFile)
