@@ -191,7 +191,8 @@ Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
 Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
     const std::string& path, BoundaryMeshFormat format, const BoundaryLattice& lattice,
     const BoundaryProgress& progress) {
-    if (auto problem = boundaryMeshSizeProblem(lattice.size)) return fail(*problem);
+    if (Status usable = checkBoundaryLatticeSize(lattice.size); !usable)
+        return fail(usable.error());
     OutputFile out(path);
     if (out.failure()) return fail(out.failure()->message());
     try {

@@ -27,7 +27,7 @@ constexpr fw::DialogTemplate kTemplate{"Export Boundary Mesh", {160, 100}, kCont
 
 constexpr fw::IntRange kFormats{CBoundaryMeshDlg::binaryStl, CBoundaryMeshDlg::binaryPly};
 
-bool usable(int size) { return !boundaryMeshSizeProblem(size); }
+bool usable(int size) { return checkBoundaryLatticeSize(size).ok(); }
 
 }  // namespace
 

@@ -137,8 +137,8 @@ TEST_F(BoundaryExportTest, TheDialogOpensWithTheMeshSizeAndBinaryStl) {
 
 TEST_F(BoundaryExportTest, RefusesSizesBelowTwoAndBeyondMemoryInTheDialog) {
     const int largest = largestUsableBoundaryMeshSize();
-    ASSERT_FALSE(boundaryMeshSizeProblem(largest));
-    ASSERT_TRUE(boundaryMeshSizeProblem(largest + 1));
+    ASSERT_TRUE(checkBoundaryLatticeSize(largest));
+    ASSERT_FALSE(checkBoundaryLatticeSize(largest + 1));
     const QString tooLarge = QStringLiteral(
                                  "Please enter a lattice size of at most %1: a larger mesh needs "
                                  "more memory than this computer can give it.")
