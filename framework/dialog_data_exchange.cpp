@@ -173,21 +173,17 @@ Status checkExchangeRange(const ExchangeValue& value, const ExchangeRange& range
     return {};
 }
 
-ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
-                          const std::function<std::string(int controlId)>& textOf) {
-    ExchangeSave save;
+Expected<std::vector<ExchangeValue>, ExchangeFailure> saveExchange(
+    std::span<const ExchangeStep> steps, const std::function<std::string(int controlId)>& textOf) {
+    std::vector<ExchangeValue> values;
     for (const ExchangeStep& step : steps) {
         const Expected<ExchangeValue> parsed = parseExchangeText(step.kind, textOf(step.controlId));
         const Status checked =
             parsed ? checkExchangeRange(*parsed, step.range) : Status(fail(parsed.error()));
-        if (!checked) {
-            save.values.clear();
-            save.failure = ExchangeFailure{step.controlId, checked.error()};
-            return save;
-        }
-        save.values.push_back(*parsed);
+        if (!checked) return fail(ExchangeFailure{step.controlId, checked.error()});
+        values.push_back(*parsed);
     }
-    return save;
+    return values;
 }
 
 }  // namespace velmora::fw

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,21 +120,16 @@ Expected<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_v
 // is compared and worded as numbers.
 Status checkExchangeRange(const ExchangeValue& value, const ExchangeRange& range);
 
+// The first step refused: its field and the message.
 struct ExchangeFailure {
-    int controlId;
+    int controlId = 0;
     std::string message;
 };
 
-struct ExchangeSave {
-    std::vector<ExchangeValue> values;       // one per step, in step order, on success
-    std::optional<ExchangeFailure> failure;  // the first step refused
-
-    bool ok() const { return !failure.has_value(); }
-};
-
 // Reads the fields in step order (textOf gives a field's text by control id)
-// and stops at the first step whose text or range check fails.
-ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
-                          const std::function<std::string(int controlId)>& textOf);
+// and stops at the first step whose text or range check fails. The values
+// are one per step, in step order.
+Expected<std::vector<ExchangeValue>, ExchangeFailure> saveExchange(
+    std::span<const ExchangeStep> steps, const std::function<std::string(int controlId)>& textOf);
 
 }  // namespace velmora::fw

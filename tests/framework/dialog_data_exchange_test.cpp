@@ -201,22 +201,23 @@ TEST(DialogDataExchange, SavesInStepOrderAndReportsTheFirstFailure) {
         {{{1010, "480"}, {1009, "640"}, {1003, "1"}, {1011, "1.00000001"}}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
-        const ExchangeSave save = saveExchange(kSteps, [&](int id) { return c.texts.at(id); });
-        ASSERT_EQ(c.failingControl.has_value(), save.failure.has_value());
+        const Expected<std::vector<ExchangeValue>, ExchangeFailure> values =
+            saveExchange(kSteps, [&](int id) { return c.texts.at(id); });
+        ASSERT_EQ(c.failingControl.has_value(), !values.ok());
         if (!c.failingControl) continue;
-        EXPECT_EQ(*c.failingControl, save.failure->controlId);
-        EXPECT_EQ(c.message, save.failure->message);
-        EXPECT_TRUE(save.values.empty());
+        EXPECT_EQ(*c.failingControl, values.error().controlId);
+        EXPECT_EQ(c.message, values.error().message);
     }
 }
 
 TEST(DialogDataExchange, SavesEveryMemberWithItsOwnType) {
     const std::map<int, std::string> texts = {
         {1010, " 768 "}, {1009, "1024"}, {1003, ".5"}, {1011, "0.6"}};
-    const ExchangeSave save = saveExchange(kSteps, [&](int id) { return texts.at(id); });
-    ASSERT_TRUE(save.ok());
+    const Expected<std::vector<ExchangeValue>, ExchangeFailure> values =
+        saveExchange(kSteps, [&](int id) { return texts.at(id); });
+    ASSERT_TRUE(values) << values.error().message;
     const std::vector<ExchangeValue> expected = {768, 1024, 0.5, 0.6f};
-    EXPECT_EQ(expected, save.values);
+    EXPECT_EQ(expected, *values);
 }
 
 // A field is read as its member's type: the step's kind comes from the
