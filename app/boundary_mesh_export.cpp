@@ -64,6 +64,18 @@ void showFigures(const QString& path, const BoundaryMeshFigures& figures, double
     fw::Application::instance()->mainFrame()->frameStatusBar()->showMessage(text);
 }
 
+// Writes the mesh while a progress window shows how far it is; the window
+// closes when the writing ends.
+Expected<std::optional<BoundaryMeshFigures>> writeShowingProgress(const QString& path,
+                                                                  const BoundaryLattice& lattice,
+                                                                  int latticeSize) {
+    BoundaryMeshProgress progress(fw::Application::instance()->mainFrame(),
+                                  progressTask(latticeSize));
+    return writeBoundaryMeshFile(path.toStdString(), lattice, [&progress](double fraction) {
+        return progress.report(fraction);
+    });
+}
+
 }  // namespace
 
 void exportBoundaryMeshCommand(CVelmoraView& view) {
@@ -75,19 +87,13 @@ void exportBoundaryMeshCommand(CVelmoraView& view) {
 
     QElapsedTimer clock;
     clock.start();
-    BoundaryMeshFileResult result;
-    {
-        BoundaryMeshProgress progress(fw::Application::instance()->mainFrame(),
-                                      progressTask(choice->latticeSize));
-        result = writeBoundaryMeshFile(path->toStdString(), lattice, [&progress](double fraction) {
-            return progress.report(fraction);
-        });
-    }
+    const Expected<std::optional<BoundaryMeshFigures>> written =
+        writeShowingProgress(*path, lattice, choice->latticeSize);
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    if (result.error)
-        fw::Application::instance()->prompts().messageBox(QString::fromStdString(*result.error));
-    else if (result.figures)
-        showFigures(*path, *result.figures, seconds);
+    if (!written)
+        fw::Application::instance()->prompts().messageBox(QString::fromStdString(written.error()));
+    else if (*written)
+        showFigures(*path, **written, seconds);
 }
 
 }  // namespace velmora

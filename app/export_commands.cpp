@@ -27,8 +27,8 @@ std::optional<QString> askPath(const CVelmoraView& view, const QString& suffix) 
         {QString(), kFilter, QStringLiteral("ply"), proposedExportName(view, suffix)});
 }
 
-void reportFailure(const PlyFileResult& result) {
-    if (result.error) prompts().messageBox(QString::fromStdString(result.error->message()));
+void reportFailure(const Expected<std::size_t, FileError>& written) {
+    if (!written) prompts().messageBox(QString::fromStdString(written.error().message()));
 }
 
 // Exports wait for a running calculation: its point list is being replaced,

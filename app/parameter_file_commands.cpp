@@ -65,8 +65,8 @@ void saveParameterFileCommand(CVelmoraView& view) {
         {QString(), kFilter, kExtension, QString::fromStdString(view.paramLine)});
     if (!path) return;
     view.paramLine = path->toStdString();
-    if (const auto error = saveParameterFile(view.paramLine, view)) {
-        tellSaveFailed(*path, *error);
+    if (const FileStatus saved = saveParameterFile(view.paramLine, view); !saved) {
+        tellSaveFailed(*path, saved.error());
         return;
     }
     // A name of fewer than four characters keeps all of them.

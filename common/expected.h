@@ -1,8 +1,11 @@
-// The result of an operation that can fail: its value, or the message that
-// says why there is none. Expected<void> (Status) carries only the message.
-// The message is the text the user sees, so it is kept as given.
+// The result of an operation that can fail: its value, or the error that
+// says why there is none. Expected<void> (Status) carries only the error.
+// The error is a message by default, the text the user sees, so it is kept
+// as given; an operation whose callers need more than a message (which file,
+// which errno) names its own error type, as Expected<T, FileError>.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,18 +13,26 @@
 
 namespace velmora {
 
-// A failure's message, to be returned as any Expected<T>.
+// A failure's error, to be returned as any Expected<T, E>.
+template <typename E = std::string>
 struct Failure {
-    std::string message;
+    E error;
 };
 
-inline Failure fail(std::string message) { return Failure{std::move(message)}; }
+// A failure with a message.
+inline Failure<> fail(std::string message) { return Failure<>{std::move(message)}; }
 
-template <typename T>
+// A failure with an error of another type than a message.
+template <typename E>
+requires(!std::convertible_to<E, std::string>) Failure<E> fail(E error) {
+    return Failure<E>{std::move(error)};
+}
+
+template <typename T, typename E = std::string>
 class [[nodiscard]] Expected {
 public:
     Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Expected(Failure failure) : state_(std::in_place_index<1>, std::move(failure.message)) {}
+    Expected(Failure<E> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -34,33 +45,33 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    // The message; empty when ok().
-    const std::string& error() const {
-        static const std::string kNone;
+    // The error; an empty one (E{}) when ok().
+    const E& error() const {
+        static const E kNone{};
         return ok() ? kNone : std::get<1>(state_);
     }
 
 private:
-    std::variant<T, std::string> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Expected<void> {
+template <typename E>
+class [[nodiscard]] Expected<void, E> {
 public:
     Expected() = default;
-    Expected(Failure failure) : error_(std::move(failure.message)) {}
+    Expected(Failure<E> failure) : error_(std::move(failure.error)) {}
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
 
-    // The message; empty when ok().
-    const std::string& error() const {
-        static const std::string kNone;
+    // The error; an empty one (E{}) when ok().
+    const E& error() const {
+        static const E kNone{};
         return error_ ? *error_ : kNone;
     }
 
 private:
-    std::optional<std::string> error_;
+    std::optional<E> error_;
 };
 
 using Status = Expected<void>;

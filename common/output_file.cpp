@@ -244,13 +244,19 @@ void OutputFile::write(std::string_view bytes) {
     buffered_ += bytes.size();
 }
 
+// The first failure so far, as a result.
+FileStatus OutputFile::outcome() const {
+    if (failure_) return velmora::fail(*failure_);
+    return {};
+}
+
 // The temporary file takes the older file's owner and mode, reaches the
 // disk, gets a short hidden name if it has none, and is renamed over the
 // target.
-std::optional<FileError> OutputFile::finishReplacement() {
+FileStatus OutputFile::finishReplacement() {
     mode_t mode = hadFile_ ? static_cast<mode_t>(mode_) : creationMode();
     if (hadFile_ && ::fchown(fd_, ownerId_, groupId_) != 0) mode &= ~mode_t{S_ISUID | S_ISGID};
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return fail(errno), failure_;
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return fail(errno), outcome();
     if (kind_ == Kind::unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -258,19 +264,19 @@ std::optional<FileError> OutputFile::finishReplacement() {
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hiddenName_.c_str(),
                          AT_SYMLINK_FOLLOW) == 0)
                 break;
-            if (errno != EEXIST) return fail(errno), failure_;
+            if (errno != EEXIST) return fail(errno), outcome();
             hiddenName_.clear();
         }
-        if (hiddenName_.empty()) return fail(EEXIST), failure_;
+        if (hiddenName_.empty()) return fail(EEXIST), outcome();
         kind_ = Kind::hidden;
         registerPendingName(hiddenName_);
     }
     if (::close(fd_) != 0) {
         fd_ = -1;
-        return fail(errno), failure_;
+        return fail(errno), outcome();
     }
     fd_ = -1;
-    if (::rename(hiddenName_.c_str(), target_.c_str()) != 0) return fail(errno), failure_;
+    if (::rename(hiddenName_.c_str(), target_.c_str()) != 0) return fail(errno), outcome();
     releasePendingName();
     kind_ = Kind::none;
     // Make the rename itself durable.
@@ -279,24 +285,23 @@ std::optional<FileError> OutputFile::finishReplacement() {
         ::fsync(folder);
         ::close(folder);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FileError> OutputFile::commit() {
-    if (failure_) return failure_;
-    if (!flush()) return failure_;
+FileStatus OutputFile::commit() {
+    if (failure_ || !flush()) return outcome();
     if (kind_ != Kind::direct) return finishReplacement();
     // Devices, pipes and terminals cannot be synchronised; that is no error.
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-        return fail(errno), failure_;
+        return fail(errno), outcome();
     const int closed = ::close(fd_);
     fd_ = -1;
     kind_ = Kind::none;
-    if (closed != 0) return fail(errno), failure_;
-    return std::nullopt;
+    if (closed != 0) return fail(errno), outcome();
+    return {};
 }
 
-std::optional<FileError> writeWholeFile(const std::string& path, std::string_view bytes) {
+FileStatus writeWholeFile(const std::string& path, std::string_view bytes) {
     OutputFile file(path);
     file.write(bytes);
     return file.commit();

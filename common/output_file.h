@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/expected.h"
+
 namespace velmora {
 
 // Where a write failed: at its open (no file changed), or while writing
@@ -38,6 +40,9 @@ struct FileError {
     // "Cannot write \"PATH\": REASON".
     std::string message() const;
 };
+
+// A write's outcome: done, or the FileError that stopped it.
+using FileStatus = Expected<void, FileError>;
 
 // A file being written. Bytes are collected in a fixed buffer and written as
 // it fills; commit() puts the file in place. A file destroyed uncommitted is
@@ -54,7 +59,7 @@ public:
     void write(std::string_view bytes);
 
     // Writes what is left, makes it durable and puts the file in place.
-    std::optional<FileError> commit();
+    FileStatus commit();
 
     // The first failure so far.
     const std::optional<FileError>& failure() const { return failure_; }
@@ -70,7 +75,8 @@ private:
     void openReplacement(const std::string& folder);
     bool flush();
     bool writeOut(std::string_view bytes);
-    std::optional<FileError> finishReplacement();
+    FileStatus finishReplacement();
+    FileStatus outcome() const;
     void discard();
 
     std::string path_;    // as given, for messages
@@ -87,7 +93,7 @@ private:
 };
 
 // Writes bytes to path by the rules above.
-std::optional<FileError> writeWholeFile(const std::string& path, std::string_view bytes);
+FileStatus writeWholeFile(const std::string& path, std::string_view bytes);
 
 // For tests: makes replacements use the hidden-name temporary file instead
 // of O_TMPFILE, as on a file system without it.

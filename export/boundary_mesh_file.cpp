@@ -181,42 +181,41 @@ std::optional<BoundaryMeshFormat> boundaryMeshFormatForPath(const std::string& p
     return std::nullopt;
 }
 
-BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
-                                             const BoundaryLattice& lattice,
-                                             const BoundaryProgress& progress) {
+Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
+    const std::string& path, const BoundaryLattice& lattice, const BoundaryProgress& progress) {
     const std::optional<BoundaryMeshFormat> format = boundaryMeshFormatForPath(path);
-    if (!format)
-        return {std::nullopt, "Cannot write \"" + path + "\": the name must end in .stl or .ply"};
+    if (!format) return fail("Cannot write \"" + path + "\": the name must end in .stl or .ply");
     return writeBoundaryMeshFile(path, *format, lattice, progress);
 }
 
-BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMeshFormat format,
-                                             const BoundaryLattice& lattice,
-                                             const BoundaryProgress& progress) {
-    if (auto problem = boundaryMeshSizeProblem(lattice.size)) return {std::nullopt, problem};
+Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
+    const std::string& path, BoundaryMeshFormat format, const BoundaryLattice& lattice,
+    const BoundaryProgress& progress) {
+    if (Status usable = checkBoundaryLatticeSize(lattice.size); !usable)
+        return fail(usable.error());
     OutputFile out(path);
-    if (out.failure()) return {std::nullopt, out.failure()->message()};
+    if (out.failure()) return fail(out.failure()->message());
     try {
         std::unique_ptr<SpoolingSink> sink = sinkFor(format);
         if (sink->error() != 0) {
             out.fail(sink->error());
-            return {std::nullopt, out.failure()->message()};
+            return fail(out.failure()->message());
         }
         const std::optional<BoundaryMeshFigures> figures =
             buildBoundaryMesh(lattice, *sink, progress);
-        if (!figures) return {};
+        if (!figures) return figures;  // cancelled
         if (sink->error() != 0) out.fail(sink->error());
         if (!fitsFormat(format, *figures)) out.fail(EFBIG);
         if (!out.failure()) sink->writeTo(out, *figures);
-        if (const std::optional<FileError> error = out.commit())
-            return {std::nullopt, error->message()};
-        return {figures, std::nullopt};
+        if (const FileStatus written = out.commit(); !written)
+            return fail(written.error().message());
+        return figures;
     } catch (const std::bad_alloc&) {
         out.fail(ENOMEM);
     } catch (const std::length_error&) {
         out.fail(EFBIG);
     }
-    return {std::nullopt, out.failure()->message()};
+    return fail(out.failure()->message());
 }
 
 std::string boundaryMeshFiguresText(const BoundaryMeshFigures& figures, double seconds) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/expected.h"
 #include "fractal/boundary_mesh.h"
 
 namespace velmora {
@@ -20,20 +21,16 @@ enum class BoundaryMeshFormat { stl, ply };
 // By the name's ending, .stl or .ply in any case; nullopt for others.
 std::optional<BoundaryMeshFormat> boundaryMeshFormatForPath(const std::string& path);
 
-struct BoundaryMeshFileResult {
-    std::optional<BoundaryMeshFigures> figures;  // the mesh written
-    std::optional<std::string> error;            // neither: cancelled
-};
-
-BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path,
-                                             const BoundaryLattice& lattice,
-                                             const BoundaryProgress& progress = {});
+// The figures of the mesh written, nullopt when progress cancelled, or the
+// message that refuses the file.
+Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
+    const std::string& path, const BoundaryLattice& lattice, const BoundaryProgress& progress = {});
 
 // The same in a format given, for a target whose name has no ending (the
 // standard output).
-BoundaryMeshFileResult writeBoundaryMeshFile(const std::string& path, BoundaryMeshFormat format,
-                                             const BoundaryLattice& lattice,
-                                             const BoundaryProgress& progress = {});
+Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
+    const std::string& path, BoundaryMeshFormat format, const BoundaryLattice& lattice,
+    const BoundaryProgress& progress = {});
 
 // "T triangles, V vertices, enclosed volume X, S seconds".
 std::string boundaryMeshFiguresText(const BoundaryMeshFigures& figures, double seconds);

@@ -132,23 +132,20 @@ std::string plyString(const std::function<std::size_t(PlyText&)>& produce) {
     return result;
 }
 
-PlyFileResult writePlyFile(const std::string& path,
-                           const std::function<std::size_t(PlyText&)>& produce) {
+Expected<std::size_t, FileError> writePlyFile(const std::string& path,
+                                              const std::function<std::size_t(PlyText&)>& produce) {
     OutputFile file(path);
-    PlyFileResult result;
-    if (file.failure()) {
-        result.error = file.failure();
-        return result;
-    }
+    if (file.failure()) return fail(*file.failure());
+    std::size_t verticesLeftOut = 0;
     try {
         PlyText text([&file](std::string_view bytes) { file.write(bytes); });
-        result.verticesLeftOut = produce(text);
+        verticesLeftOut = produce(text);
         text.finish();
     } catch (const std::bad_alloc&) {
         file.fail(ENOMEM);
     }
-    result.error = file.commit();
-    return result;
+    if (FileStatus written = file.commit(); !written) return fail(written.error());
+    return verticesLeftOut;
 }
 
 }  // namespace velmora

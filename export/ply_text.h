@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/expected.h"
 #include "common/output_file.h"
 #include "fractal/view_state.h"
 
@@ -64,15 +64,12 @@ PlyText::Sink appendTo(std::string& text);
 // The whole text produce() gives, in memory.
 std::string plyString(const std::function<std::size_t(PlyText&)>& produce);
 
-struct PlyFileResult {
-    std::optional<FileError> error;
-    std::size_t verticesLeftOut = 0;  // not finite, so not in the file
-};
-
 // Writes the text produce() gives, streamed to path as common/output_file.h
-// describes. produce returns how many vertices it left out. Memory running
-// out while the text is made is reported as such, and nothing is replaced.
-PlyFileResult writePlyFile(const std::string& path,
-                           const std::function<std::size_t(PlyText&)>& produce);
+// describes. produce returns how many vertices it left out (not finite, so
+// not in the file); so does the write once the file is in place. Memory
+// running out while the text is made is reported as such, and nothing is
+// replaced.
+Expected<std::size_t, FileError> writePlyFile(const std::string& path,
+                                              const std::function<std::size_t(PlyText&)>& produce);
 
 }  // namespace velmora

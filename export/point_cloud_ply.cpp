@@ -65,7 +65,8 @@ std::string pointCloudPly(const ViewState& view) {
     return plyString([&view](PlyText& text) { return producePointCloud(text, view); });
 }
 
-PlyFileResult writePointCloudPly(const std::string& path, const ViewState& view) {
+Expected<std::size_t, FileError> writePointCloudPly(const std::string& path,
+                                                    const ViewState& view) {
     return writePlyFile(path, [&view](PlyText& text) { return producePointCloud(text, view); });
 }
 

@@ -17,6 +17,6 @@ namespace velmora {
 std::string pointCloudPly(const ViewState& view);
 
 // Streams the same text to path.
-PlyFileResult writePointCloudPly(const std::string& path, const ViewState& view);
+Expected<std::size_t, FileError> writePointCloudPly(const std::string& path, const ViewState& view);
 
 }  // namespace velmora

@@ -88,7 +88,8 @@ std::string surfaceMeshPly(const ViewState& view) {
     return plyString([&view](PlyText& text) { return produceSurfaceMesh(text, view); });
 }
 
-PlyFileResult writeSurfaceMeshPly(const std::string& path, const ViewState& view) {
+Expected<std::size_t, FileError> writeSurfaceMeshPly(const std::string& path,
+                                                     const ViewState& view) {
     return writePlyFile(path, [&view](PlyText& text) { return produceSurfaceMesh(text, view); });
 }
 

@@ -17,6 +17,7 @@ namespace velmora {
 std::string surfaceMeshPly(const ViewState& view);
 
 // Streams the same text to path.
-PlyFileResult writeSurfaceMeshPly(const std::string& path, const ViewState& view);
+Expected<std::size_t, FileError> writeSurfaceMeshPly(const std::string& path,
+                                                     const ViewState& view);
 
 }  // namespace velmora

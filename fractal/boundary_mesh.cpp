@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -293,15 +294,15 @@ std::uint64_t boundaryMeshWorkingBytes(int size) {
     return width * width * kBytesPerSample;
 }
 
-std::optional<std::string> boundaryMeshSizeProblem(int size) {
-    if (size < 2) return "Boundary mesh size must be at least 2.";
+Status checkBoundaryLatticeSize(int size) {
+    if (size < 2) return fail("Boundary mesh size must be at least 2.");
     const std::uint64_t needed = boundaryMeshWorkingBytes(size);
     const std::uint64_t budget = meshMemoryBudget();
-    if (size <= kLargestBoundaryMeshSize && needed <= budget) return std::nullopt;
+    if (size <= kLargestBoundaryMeshSize && needed <= budget) return {};
     constexpr std::uint64_t kMiB = 1024 * 1024;
-    return "Boundary mesh size " + std::to_string(size) + " needs " +
-           std::to_string((needed + kMiB - 1) / kMiB) + " MiB, more than the " +
-           std::to_string(budget / kMiB) + " MiB this computer can give it.";
+    return fail("Boundary mesh size " + std::to_string(size) + " needs " +
+                std::to_string((needed + kMiB - 1) / kMiB) + " MiB, more than the " +
+                std::to_string(budget / kMiB) + " MiB this computer can give it.");
 }
 
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,

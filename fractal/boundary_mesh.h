@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 
+#include "common/expected.h"
 #include "fractal/boundary_lattice.h"
 #include "fractal/view_state.h"
 
@@ -46,10 +46,11 @@ inline constexpr int kBoundaryBisections = 8;
 // Bytes a mesh of lattice size N holds while it is built (the two slabs).
 std::uint64_t boundaryMeshWorkingBytes(int size);
 
-// Why a lattice size cannot be used, or nullopt: "Boundary mesh size must be
-// at least 2." or, beyond what this computer can give, "Boundary mesh size N
-// needs … MiB, more than the … MiB this computer can give it."
-std::optional<std::string> boundaryMeshSizeProblem(int size);
+// Passes a usable lattice size, or says why it cannot be used: "Boundary mesh
+// size must be at least 2." or, beyond what this computer can give,
+// "Boundary mesh size N needs … MiB, more than the … MiB this computer can
+// give it."
+Status checkBoundaryLatticeSize(int size);
 
 // Builds the mesh into sink. Returns nullopt when progress cancelled.
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,

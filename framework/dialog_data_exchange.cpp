@@ -67,11 +67,6 @@ bool decimalNotation(const char* begin, const char* end) {
     });
 }
 
-template <typename T>
-ParsedText<T> refused(std::string_view message) {
-    return {std::nullopt, std::string(message)};
-}
-
 std::string withBounds(std::string_view message, const std::string& min, const std::string& max) {
     std::string text(message);
     text.replace(text.find("%1"), 2, min);
@@ -89,28 +84,28 @@ std::string exchangeTextFromFloat(float value) {
 
 std::string exchangeTextFromDouble(double value) { return formatGeneral(value, kDoubleDigits); }
 
-ParsedText<int> parseExchangeInt(std::string_view text) {
+Expected<int> parseExchangeInt(std::string_view text) {
     const std::string part = parsedPart(text);
     char* end = nullptr;
     const long parsed = ::strtol_l(part.c_str(), &end, 10, cLocale());
-    if (!acceptable(part, end, parsed == 0)) return refused<int>(kNotAnInteger);
+    if (!acceptable(part, end, parsed == 0)) return fail(std::string(kNotAnInteger));
     const long saturated = std::clamp<long>(parsed, INT_MIN, INT_MAX);
-    return {static_cast<int>(saturated), {}};
+    return static_cast<int>(saturated);
 }
 
-ParsedText<double> parseExchangeDouble(std::string_view text) {
+Expected<double> parseExchangeDouble(std::string_view text) {
     const std::string part = parsedPart(text);
     char* end = nullptr;
     const double parsed = ::strtod_l(part.c_str(), &end, cLocale());
     if (!decimalNotation(part.c_str(), end) || !acceptable(part, end, parsed == 0.0))
-        return refused<double>(kNotANumber);
-    return {parsed, {}};
+        return fail(std::string(kNotANumber));
+    return parsed;
 }
 
-ParsedText<float> parseExchangeFloat(std::string_view text) {
-    const ParsedText<double> parsed = parseExchangeDouble(text);
-    if (!parsed.ok()) return refused<float>(parsed.message);
-    return {roundToFloat(*parsed.value), {}};
+Expected<float> parseExchangeFloat(std::string_view text) {
+    const Expected<double> parsed = parseExchangeDouble(text);
+    if (!parsed) return fail(parsed.error());
+    return roundToFloat(*parsed);
 }
 
 float roundToFloat(double value) {
@@ -119,15 +114,15 @@ float roundToFloat(double value) {
     return std::signbit(value) ? -bound : bound;
 }
 
-std::optional<std::string> checkIntRange(long long value, long long min, long long max) {
-    if (value >= min && value <= max) return std::nullopt;
-    return withBounds(kIntOutOfRange, formatDecimal(min), formatDecimal(max));
+Status checkIntRange(long long value, long long min, long long max) {
+    if (value >= min && value <= max) return {};
+    return fail(withBounds(kIntOutOfRange, formatDecimal(min), formatDecimal(max)));
 }
 
-std::optional<std::string> checkFloatRange(double value, double min, double max) {
-    if (!(value < min || value > max)) return std::nullopt;
-    return withBounds(kFloatOutOfRange, formatGeneral(min, kFloatDigits),
-                      formatGeneral(max, kFloatDigits));
+Status checkFloatRange(double value, double min, double max) {
+    if (!(value < min || value > max)) return {};
+    return fail(withBounds(kFloatOutOfRange, formatGeneral(min, kFloatDigits),
+                           formatGeneral(max, kFloatDigits)));
 }
 
 std::string exchangeText(const ExchangeValue& value) {
@@ -144,10 +139,10 @@ std::string exchangeText(const ExchangeValue& value) {
         value);
 }
 
-ParsedText<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_view text) {
-    const auto widen = [](const auto& parsed) -> ParsedText<ExchangeValue> {
-        if (!parsed.ok()) return {std::nullopt, parsed.message};
-        return {ExchangeValue(*parsed.value), {}};
+Expected<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_view text) {
+    const auto widen = [](const auto& parsed) -> Expected<ExchangeValue> {
+        if (!parsed) return fail(parsed.error());
+        return ExchangeValue(*parsed);
     };
     switch (kind) {
         case ExchangeStep::Kind::Int:
@@ -160,8 +155,7 @@ ParsedText<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string
     return widen(parseExchangeDouble(text));
 }
 
-std::optional<std::string> checkExchangeRange(const ExchangeValue& value,
-                                              const ExchangeRange& range) {
+Status checkExchangeRange(const ExchangeValue& value, const ExchangeRange& range) {
     if (const auto* custom = std::get_if<CustomCheck>(&range)) return custom->check(value);
     const auto* ints = std::get_if<IntRange>(&range);
     const auto* member = std::get_if<int>(&value);
@@ -176,26 +170,20 @@ std::optional<std::string> checkExchangeRange(const ExchangeValue& value,
     if (const auto* numbers = std::get_if<FloatRange>(&range)) {
         return checkFloatRange(number, numbers->min, numbers->max);
     }
-    return std::nullopt;
+    return {};
 }
 
-ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
-                          const std::function<std::string(int controlId)>& textOf) {
-    ExchangeSave save;
+Expected<std::vector<ExchangeValue>, ExchangeFailure> saveExchange(
+    std::span<const ExchangeStep> steps, const std::function<std::string(int controlId)>& textOf) {
+    std::vector<ExchangeValue> values;
     for (const ExchangeStep& step : steps) {
-        const ParsedText<ExchangeValue> parsed =
-            parseExchangeText(step.kind, textOf(step.controlId));
-        const std::optional<std::string> message =
-            parsed.ok() ? checkExchangeRange(*parsed.value, step.range)
-                        : std::optional(parsed.message);
-        if (message) {
-            save.values.clear();
-            save.failure = ExchangeFailure{step.controlId, *message};
-            return save;
-        }
-        save.values.push_back(*parsed.value);
+        const Expected<ExchangeValue> parsed = parseExchangeText(step.kind, textOf(step.controlId));
+        const Status checked =
+            parsed ? checkExchangeRange(*parsed, step.range) : Status(fail(parsed.error()));
+        if (!checked) return fail(ExchangeFailure{step.controlId, checked.error()});
+        values.push_back(*parsed);
     }
-    return save;
+    return values;
 }
 
 }  // namespace velmora::fw

@@ -8,12 +8,13 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "common/expected.h"
 
 namespace velmora::fw {
 
@@ -28,16 +29,8 @@ std::string exchangeTextFromDouble(double value);
 
 // ---- OK: text to member ----------------------------------------------------
 
-// Either the value read from a field or the message that refuses the text.
-template <typename T>
-struct ParsedText {
-    std::optional<T> value;
-    std::string message;  // set only when value is empty
-
-    bool ok() const { return value.has_value(); }
-};
-
-// The text is read as strtol (base 10) and strtod do in the "C" locale, with
+// Each reading gives the value read from a field or the message that refuses
+// the text. The text is read as strtol (base 10) and strtod do in the "C" locale, with
 // these rules on top:
 // - only the first 31 characters count;
 // - blanks and tabs may come before and after the number, nothing else
@@ -46,11 +39,11 @@ struct ParsedText {
 //   so an empty field, letters and "-0" are refused while "0" and "0.0" pass.
 // An integer beyond 32 bits saturates to INT_MAX or INT_MIN instead of being
 // refused; a range check may refuse it afterwards.
-ParsedText<int> parseExchangeInt(std::string_view text);
-ParsedText<double> parseExchangeDouble(std::string_view text);
+Expected<int> parseExchangeInt(std::string_view text);
+Expected<double> parseExchangeDouble(std::string_view text);
 // The double read as above, rounded to the nearest float (infinity beyond
 // the float range).
-ParsedText<float> parseExchangeFloat(std::string_view text);
+Expected<float> parseExchangeFloat(std::string_view text);
 
 // Rounds to the nearest float as IEEE conversion does, also for values beyond
 // the float range (to FLT_MAX or infinity) where a plain cast is undefined.
@@ -58,10 +51,10 @@ float roundToFloat(double value);
 
 // ---- Range checks (inclusive) ----------------------------------------------
 
-// The message refusing a value outside min..max, or nothing when it is inside.
-std::optional<std::string> checkIntRange(long long value, long long min, long long max);
+// Refuses a value outside min..max with a message; a value inside passes.
+Status checkIntRange(long long value, long long min, long long max);
 // Only a value below min or above max is refused, so NaN passes.
-std::optional<std::string> checkFloatRange(double value, double min, double max);
+Status checkFloatRange(double value, double min, double max);
 
 // ---- A dialog's exchange as a table -----------------------------------------
 
@@ -77,9 +70,9 @@ struct FloatRange {
     double max;
 };
 // A check of the program's own, for a member whose usable values the
-// computation decides: the message refusing the value, or nothing.
+// computation decides: the message refusing the value, or a pass.
 struct CustomCheck {
-    std::optional<std::string> (*check)(const ExchangeValue& value);
+    Status (*check)(const ExchangeValue& value);
 };
 
 using ExchangeRange = std::variant<std::monostate, IntRange, FloatRange, CustomCheck>;
@@ -120,29 +113,23 @@ private:
 std::string exchangeText(const ExchangeValue& value);
 
 // Reads one field's text as the step's kind; nothing is range checked.
-ParsedText<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_view text);
+Expected<ExchangeValue> parseExchangeText(ExchangeStep::Kind kind, std::string_view text);
 
-// The message refusing the value, or nothing when the range lets it pass.
+// The message refusing the value, or a pass when the range lets it pass.
 // An integer range on an int member words it as an integer; any other pair
 // is compared and worded as numbers.
-std::optional<std::string> checkExchangeRange(const ExchangeValue& value,
-                                              const ExchangeRange& range);
+Status checkExchangeRange(const ExchangeValue& value, const ExchangeRange& range);
 
+// The first step refused: its field and the message.
 struct ExchangeFailure {
-    int controlId;
+    int controlId = 0;
     std::string message;
 };
 
-struct ExchangeSave {
-    std::vector<ExchangeValue> values;       // one per step, in step order, on success
-    std::optional<ExchangeFailure> failure;  // the first step refused
-
-    bool ok() const { return !failure.has_value(); }
-};
-
 // Reads the fields in step order (textOf gives a field's text by control id)
-// and stops at the first step whose text or range check fails.
-ExchangeSave saveExchange(std::span<const ExchangeStep> steps,
-                          const std::function<std::string(int controlId)>& textOf);
+// and stops at the first step whose text or range check fails. The values
+// are one per step, in step order.
+Expected<std::vector<ExchangeValue>, ExchangeFailure> saveExchange(
+    std::span<const ExchangeStep> steps, const std::function<std::string(int controlId)>& textOf);
 
 }  // namespace velmora::fw

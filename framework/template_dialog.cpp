@@ -138,13 +138,14 @@ int TemplateDialog::exec() {
 void TemplateDialog::accept() {
     std::vector<ExchangeStep> steps;
     for (const ExchangeBinding& binding : bindings_) steps.push_back(binding.step());
-    const ExchangeSave save = saveExchange(steps, [this](int id) { return fieldText(id); });
-    if (!save.ok()) {
-        refuse(*save.failure);
+    const Expected<std::vector<ExchangeValue>, ExchangeFailure> values =
+        saveExchange(steps, [this](int id) { return fieldText(id); });
+    if (!values) {
+        refuse(values.error());
         return;
     }
     for (std::size_t index = 0; index < bindings_.size(); ++index)
-        setMember(bindings_[index].member(), save.values[index]);
+        setMember(bindings_[index].member(), (*values)[index]);
     QDialog::accept();
 }
 

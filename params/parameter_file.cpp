@@ -41,8 +41,7 @@ Expected<std::string> readFileStart(const std::string& path, std::size_t limit) 
 
 }  // namespace
 
-std::optional<FileError> saveParameterFile(const std::string& path,
-                                           const ViewParameters& parameters) {
+FileStatus saveParameterFile(const std::string& path, const ViewParameters& parameters) {
     return writeWholeFile(path, writeParameters(parameters));
 }
 

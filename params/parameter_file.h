@@ -3,7 +3,6 @@
 // size and the picture size.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +23,7 @@ Status readParameters(std::string_view bytes, ViewParameters& parameters);
 
 // Writes a parameter file as common/output_file.h describes; the error tells
 // whether the open or the writing failed, and why.
-std::optional<FileError> saveParameterFile(const std::string& path,
-                                           const ViewParameters& parameters);
+FileStatus saveParameterFile(const std::string& path, const ViewParameters& parameters);
 
 // Loads a parameter file; on any error no field changes. Anything but a
 // regular file is refused before it is read.

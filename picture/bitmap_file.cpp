@@ -135,7 +135,7 @@ Status storeBitmapFile(const std::string& path, const BitmapInfoHeader& header,
     file.write(*headers);
     const std::span<const std::uint8_t> part = bitmapPixelPart(header, pixels);
     file.write(std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
-    if (const auto error = file.commit()) return fail(error->message());
+    if (const FileStatus written = file.commit(); !written) return fail(written.error().message());
     return {};
 }
 

@@ -93,7 +93,7 @@ Status writePngFile(const std::string& path, const FrameBitmap& frame) {
     if (!file.failure() && !encodeTo(frame, write) && !file.failure()) {
         file.fail(ENOMEM);  // libpng fails only for want of memory here
     }
-    if (const auto error = file.commit()) return fail(error->message());
+    if (const FileStatus written = file.commit(); !written) return fail(written.error().message());
     return {};
 }
 

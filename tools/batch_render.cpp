@@ -100,12 +100,13 @@ Status runCalculation(ViewState& view, GlContext& context, ProgressBar& progress
 }
 
 // A written PLY file's error, and on stderr how many vertices it left out.
-Status plyOutcome(const std::string& path, const PlyFileResult& result) {
-    if (result.error) return fail(result.error->message());
-    if (result.verticesLeftOut != 0)
+Status plyOutcome(const std::string& path, const Expected<std::size_t, FileError>& written) {
+    if (!written) return fail(written.error().message());
+    const std::size_t verticesLeftOut = *written;
+    if (verticesLeftOut != 0)
         std::fprintf(stderr,
                      "%s: left %zu vertices whose coordinates are not finite out of \"%s\"\n",
-                     std::string(kProgramName).c_str(), result.verticesLeftOut, path.c_str());
+                     std::string(kProgramName).c_str(), verticesLeftOut, path.c_str());
     return {};
 }
 
@@ -140,15 +141,16 @@ Status writeBoundary(const std::string& name, const ViewState& view, std::option
         progress.show(static_cast<int>(fraction * kBarSteps), kBarSteps);
         return true;
     };
-    const BoundaryMeshFileResult result =
+    const Expected<std::optional<BoundaryMeshFigures>> written =
         isStandardOutput(name) ? writeBoundaryMeshFile(outputPath(name), BoundaryMeshFormat::stl,
                                                        lattice, showProgress)
                                : writeBoundaryMeshFile(name, lattice, showProgress);
     progress.finish();
-    if (result.error) return fail(*result.error);
+    if (!written) return fail(written.error());
+    const BoundaryMeshFigures& figures = **written;  // showProgress never cancels
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
-                 name.c_str(), boundaryMeshFiguresText(*result.figures, seconds.count()).c_str());
+                 name.c_str(), boundaryMeshFiguresText(figures, seconds.count()).c_str());
     return {};
 }
 
@@ -165,8 +167,9 @@ Status runBatch(const BatchOptions& options, ProgressBar& progress) {
     if (options.parameterFile)
         if (Status status = loadParameterFile(*options.parameterFile, view); !status) return status;
     if (options.writeParamsFile)
-        if (const auto error = saveParameterFile(outputPath(*options.writeParamsFile), view))
-            return fail(error->message());
+        if (const FileStatus saved = saveParameterFile(outputPath(*options.writeParamsFile), view);
+            !saved)
+            return fail(saved.error().message());
     if (Status status = startPicture(view, options); !status) return status;
     if (Status status = runCalculation(view, context, progress); !status) return status;
     if (options.cloudFile)

@@ -54,7 +54,7 @@ Expected<int> readBoundarySize(std::string_view text) {
         return fail("boundary mesh size " + quoted(text) + " is not a whole number");
     const std::optional<int> size = readPlainNumber(text);
     if (!size) return fail("boundary mesh size " + std::string(text) + " is too large");
-    if (auto problem = boundaryMeshSizeProblem(*size)) return fail(*problem);
+    if (Status usable = checkBoundaryLatticeSize(*size); !usable) return fail(usable.error());
     return *size;
 }
 

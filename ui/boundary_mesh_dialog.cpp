@@ -27,19 +27,19 @@ constexpr fw::DialogTemplate kTemplate{"Export Boundary Mesh", {160, 100}, kCont
 
 constexpr fw::IntRange kFormats{CBoundaryMeshDlg::binaryStl, CBoundaryMeshDlg::binaryPly};
 
-bool usable(int size) { return !boundaryMeshSizeProblem(size); }
+bool usable(int size) { return checkBoundaryLatticeSize(size).ok(); }
 
 }  // namespace
 
 int largestUsableBoundaryMeshSize() { return largestPassing(2, usable); }
 
-std::optional<std::string> checkBoundaryMeshSize(const fw::ExchangeValue& value) {
+Status checkBoundaryMeshSize(const fw::ExchangeValue& value) {
     const int size = std::get<int>(value);
-    if (size < 2) return "Please enter a lattice size of at least 2.";
-    if (usable(size)) return std::nullopt;
-    return "Please enter a lattice size of at most " +
-           formatDecimal(largestUsableBoundaryMeshSize()) +
-           ": a larger mesh needs more memory than this computer can give it.";
+    if (size < 2) return fail("Please enter a lattice size of at least 2.");
+    if (usable(size)) return {};
+    return fail("Please enter a lattice size of at most " +
+                formatDecimal(largestUsableBoundaryMeshSize()) +
+                ": a larger mesh needs more memory than this computer can give it.");
 }
 
 CBoundaryMeshDlg::CBoundaryMeshDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) {

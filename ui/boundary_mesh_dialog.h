@@ -2,9 +2,7 @@
 // file format, asked before the file name.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "common/expected.h"
 #include "framework/template_dialog.h"
 
 namespace velmora {
@@ -24,6 +22,6 @@ public:
 // or beyond it ("Please enter a lattice size of at most N: a larger mesh
 // needs more memory than this computer can give it.").
 int largestUsableBoundaryMeshSize();
-std::optional<std::string> checkBoundaryMeshSize(const fw::ExchangeValue& value);
+Status checkBoundaryMeshSize(const fw::ExchangeValue& value);
 
 }  // namespace velmora

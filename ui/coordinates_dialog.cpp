@@ -46,10 +46,11 @@ int largestUsableMeshSize() { return largestPassing(0, meshSizeFitsMemory); }
 
 // Mesh sizes of 0 and below give an empty picture; a size whose surface
 // cannot be held in memory is refused.
-std::optional<std::string> checkMeshSize(const fw::ExchangeValue& value) {
+Status checkMeshSize(const fw::ExchangeValue& value) {
     const int meshSize = std::get<int>(value);
-    if (meshSizeFitsMemory(meshSize)) return std::nullopt;
-    return "Please enter a mesh size of at most " + formatDecimal(largestUsableMeshSize()) + ".";
+    if (meshSizeFitsMemory(meshSize)) return {};
+    return fail("Please enter a mesh size of at most " + formatDecimal(largestUsableMeshSize()) +
+                ".");
 }
 
 CCoordinatesDlg::CCoordinatesDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) {

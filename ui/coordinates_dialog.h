@@ -2,6 +2,7 @@
 // iteration limit, clipping, magnification and the picture size.
 #pragma once
 
+#include "common/expected.h"
 #include "framework/template_dialog.h"
 
 namespace velmora {
@@ -26,6 +27,6 @@ public:
 // The largest mesh size whose surface fits in memory, and the refusal of a
 // larger one ("Please enter a mesh size of at most N.").
 int largestUsableMeshSize();
-std::optional<std::string> checkMeshSize(const fw::ExchangeValue& value);
+Status checkMeshSize(const fw::ExchangeValue& value);
 
 }  // namespace velmora

@@ -78,10 +78,12 @@ TEST_P(BoundaryExportFormatTest, WritesTheBytesOfTheBatchExportAndShowsItsFigure
 
     // The same view and size through the library, as velmora-render does.
     const QString reference = tempPath(QStringLiteral("reference.") + format.extension);
-    const BoundaryMeshFileResult expected =
+    const Expected<std::optional<BoundaryMeshFigures>> written =
         writeBoundaryMeshFile(reference.toStdString(), boundaryLatticeOf(*view(), 24));
-    ASSERT_TRUE(expected.figures);
-    ASSERT_GT(expected.figures->triangles, 0u);
+    ASSERT_TRUE(written) << written.error();
+    ASSERT_TRUE(*written);
+    const BoundaryMeshFigures& expected = **written;
+    ASSERT_GT(expected.triangles, 0u);
     EXPECT_EQ(fileBytes(reference), fileBytes(path));
 
     // The figures as the batch tool words them, numbers in the "C" locale
@@ -89,9 +91,9 @@ TEST_P(BoundaryExportFormatTest, WritesTheBytesOfTheBatchExportAndShowsItsFigure
     const QString figures =
         QStringLiteral("Boundary mesh \"%1\": %2 triangles, %3 vertices, enclosed volume %4, ")
             .arg(name)
-            .arg(expected.figures->triangles)
-            .arg(expected.figures->vertices)
-            .arg(QString::number(expected.figures->volume, 'g', 6));
+            .arg(expected.triangles)
+            .arg(expected.vertices)
+            .arg(QString::number(expected.volume, 'g', 6));
     const QString shown = statusText();
     EXPECT_TRUE(shown.startsWith(figures)) << shown.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] seconds$"))
@@ -135,8 +137,8 @@ TEST_F(BoundaryExportTest, TheDialogOpensWithTheMeshSizeAndBinaryStl) {
 
 TEST_F(BoundaryExportTest, RefusesSizesBelowTwoAndBeyondMemoryInTheDialog) {
     const int largest = largestUsableBoundaryMeshSize();
-    ASSERT_FALSE(boundaryMeshSizeProblem(largest));
-    ASSERT_TRUE(boundaryMeshSizeProblem(largest + 1));
+    ASSERT_TRUE(checkBoundaryLatticeSize(largest));
+    ASSERT_FALSE(checkBoundaryLatticeSize(largest + 1));
     const QString tooLarge = QStringLiteral(
                                  "Please enter a lattice size of at most %1: a larger mesh needs "
                                  "more memory than this computer can give it.")

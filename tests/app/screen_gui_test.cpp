@@ -52,7 +52,7 @@ TEST_F(ScreenTest, TheTurnedCloudOnScreenIsTheBatchRenderersPicture) {
     waitForPaint();
 
     const QString parameters = tempPath(QStringLiteral("turned.vlm"));
-    ASSERT_FALSE(saveParameterFile(parameters.toStdString(), *view()));
+    ASSERT_TRUE(saveParameterFile(parameters.toStdString(), *view()));
     const QImage expected = batchPicture(parameters, tempPath(QStringLiteral("turned.bmp")));
     ASSERT_EQ(expected.size(), QSize(320, 240));
 

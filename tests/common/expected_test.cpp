@@ -47,5 +47,38 @@ TEST(Status, IsOkUnlessAMessageIsGiven) {
     EXPECT_EQ(refused.error(), "Could not save to file");
 }
 
+// An error that carries more than a message.
+struct Refusal {
+    int code = 0;
+    std::string path;
+};
+
+Expected<int, Refusal> opened(const std::string& path) {
+    if (path.empty()) return fail(Refusal{2, path});
+    return 3;
+}
+
+Expected<void, Refusal> written(const std::string& path) {
+    if (path == "/dev/full") return fail(Refusal{28, path});
+    return {};
+}
+
+TEST(Expected, CarriesAnErrorOfItsOwnType) {
+    const Expected<int, Refusal> descriptor = opened("a.ply");
+    ASSERT_TRUE(descriptor.ok());
+    EXPECT_EQ(*descriptor, 3);
+    EXPECT_EQ(descriptor.error().code, 0);
+
+    const Expected<int, Refusal> missing = opened("");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, 2);
+
+    EXPECT_TRUE(written("a.ply"));
+    const Expected<void, Refusal> full = written("/dev/full");
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().code, 28);
+    EXPECT_EQ(full.error().path, "/dev/full");
+}
+
 }  // namespace
 }  // namespace velmora

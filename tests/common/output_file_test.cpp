@@ -60,6 +60,11 @@ protected:
     fs::path folder_;
 };
 
+// "" for a file written, else the message of the error that stopped it.
+std::string failureOf(const FileStatus& written) {
+    return written ? std::string() : written.error().message();
+}
+
 struct stat statusOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(0, ::lstat(path.c_str(), &status)) << path;
@@ -70,7 +75,7 @@ TEST_F(OutputFileTest, ReplacesARegularFileKeepingItsMode) {
     for (const bool hidden : {false, true}) {
         useHiddenTemporaryNamesForTesting(hidden);
         const std::string path = make("pic.vlm", "an older and longer file", 0640);
-        EXPECT_EQ(std::nullopt, writeWholeFile(path, "new"));
+        EXPECT_EQ("", failureOf(writeWholeFile(path, "new")));
         EXPECT_EQ("new", contents(path));
         EXPECT_EQ(S_IFREG | 0640u, statusOf(path).st_mode) << "hidden names: " << hidden;
         EXPECT_EQ(std::vector<std::string>{"pic.vlm"}, entries());
@@ -79,7 +84,7 @@ TEST_F(OutputFileTest, ReplacesARegularFileKeepingItsMode) {
 
 TEST_F(OutputFileTest, NewFileTakesTheUmask) {
     const mode_t previous = ::umask(027);
-    EXPECT_EQ(std::nullopt, writeWholeFile(pathOf("new.ply"), "bytes"));
+    EXPECT_EQ("", failureOf(writeWholeFile(pathOf("new.ply"), "bytes")));
     ::umask(previous);
     EXPECT_EQ(S_IFREG | 0640u, statusOf(pathOf("new.ply")).st_mode);
     EXPECT_EQ("bytes", contents(pathOf("new.ply")));
@@ -88,25 +93,25 @@ TEST_F(OutputFileTest, NewFileTakesTheUmask) {
 TEST_F(OutputFileTest, FollowsASymbolicLinkAndKeepsIt) {
     const std::string target = make("target.ply", "old");
     fs::create_symlink("target.ply", folder_ / "link.ply");
-    EXPECT_EQ(std::nullopt, writeWholeFile(pathOf("link.ply"), "new"));
+    EXPECT_EQ("", failureOf(writeWholeFile(pathOf("link.ply"), "new")));
     EXPECT_TRUE(S_ISLNK(statusOf(pathOf("link.ply")).st_mode));
     EXPECT_EQ("new", contents(target));
     // A link to a file still to come creates that file.
     fs::create_symlink("later.ply", folder_ / "dangling.ply");
-    EXPECT_EQ(std::nullopt, writeWholeFile(pathOf("dangling.ply"), "made"));
+    EXPECT_EQ("", failureOf(writeWholeFile(pathOf("dangling.ply"), "made")));
     EXPECT_EQ("made", contents(pathOf("later.ply")));
 }
 
 TEST_F(OutputFileTest, KeepsHardLinks) {
     const std::string first = make("first.bmp", "old");
     fs::create_hard_link(first, folder_ / "second.bmp");
-    EXPECT_EQ(std::nullopt, writeWholeFile(first, "new contents"));
+    EXPECT_EQ("", failureOf(writeWholeFile(first, "new contents")));
     EXPECT_EQ("new contents", contents(pathOf("second.bmp")));
     EXPECT_EQ(2u, statusOf(first).st_nlink);
 }
 
 TEST_F(OutputFileTest, WritesDevicesInPlace) {
-    EXPECT_EQ(std::nullopt, writeWholeFile("/dev/null", "discarded"));
+    EXPECT_EQ("", failureOf(writeWholeFile("/dev/null", "discarded")));
     EXPECT_TRUE(S_ISCHR(statusOf("/dev/null").st_mode));
 }
 
@@ -115,7 +120,7 @@ TEST_F(OutputFileTest, WritesAFifoDirectly) {
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     std::string received;
     std::thread reader([&] { received = contents(fifo); });
-    EXPECT_EQ(std::nullopt, writeWholeFile(fifo, "through the pipe"));
+    EXPECT_EQ("", failureOf(writeWholeFile(fifo, "through the pipe")));
     reader.join();
     EXPECT_EQ("through the pipe", received);
     EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
@@ -123,8 +128,8 @@ TEST_F(OutputFileTest, WritesAFifoDirectly) {
 
 TEST_F(OutputFileTest, WritesTheLongestName) {
     const std::string name(255, 'n');
-    EXPECT_EQ(std::nullopt, writeWholeFile(pathOf(name), "x"));
-    EXPECT_EQ(std::nullopt, writeWholeFile(pathOf(name), "y"));
+    EXPECT_EQ("", failureOf(writeWholeFile(pathOf(name), "x")));
+    EXPECT_EQ("", failureOf(writeWholeFile(pathOf(name), "y")));
     EXPECT_EQ("y", contents(pathOf(name)));
     EXPECT_EQ(std::vector<std::string>{name}, entries());
 }
@@ -141,12 +146,13 @@ TEST_F(OutputFileTest, RefusesAtOpenWhatCannotBeWritten) {
     for (const RefusedCase& c :
          {RefusedCase{"readonly.vlm", EACCES}, RefusedCase{"folder.ply", EISDIR},
           RefusedCase{"missing/x.ply", ENOENT}}) {
-        const std::optional<FileError> error = writeWholeFile(pathOf(c.name), "new");
-        ASSERT_TRUE(error) << c.name;
-        EXPECT_EQ(FileStage::open, error->stage) << c.name;
-        EXPECT_EQ(c.code, error->code) << c.name;
+        const FileStatus written = writeWholeFile(pathOf(c.name), "new");
+        ASSERT_FALSE(written) << c.name;
+        const FileError& error = written.error();
+        EXPECT_EQ(FileStage::open, error.stage) << c.name;
+        EXPECT_EQ(c.code, error.code) << c.name;
         EXPECT_EQ("Cannot write \"" + pathOf(c.name) + "\": " + std::strerror(c.code),
-                  error->message());
+                  error.message());
     }
     EXPECT_EQ("kept", contents(pathOf("readonly.vlm")));
     EXPECT_EQ(S_IFREG | 0444u, statusOf(pathOf("readonly.vlm")).st_mode);
@@ -154,11 +160,12 @@ TEST_F(OutputFileTest, RefusesAtOpenWhatCannotBeWritten) {
 }
 
 TEST_F(OutputFileTest, FullDeviceIsAWriteError) {
-    const std::optional<FileError> error = writeWholeFile("/dev/full", "no room");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(FileStage::write, error->stage);
-    EXPECT_EQ(ENOSPC, error->code);
-    EXPECT_EQ("Cannot write \"/dev/full\": No space left on device", error->message());
+    const FileStatus written = writeWholeFile("/dev/full", "no room");
+    ASSERT_FALSE(written);
+    const FileError& error = written.error();
+    EXPECT_EQ(FileStage::write, error.stage);
+    EXPECT_EQ(ENOSPC, error.code);
+    EXPECT_EQ("Cannot write \"/dev/full\": No space left on device", error.message());
 }
 
 // A file system of 64 KiB: a larger file fails while it is written, and the
@@ -172,10 +179,11 @@ TEST_F(OutputFileTest, FullDiskKeepsTheOlderFile) {
         useHiddenTemporaryNamesForTesting(hidden);
         const std::string path = (small / "cloud.ply").string();
         std::ofstream(path) << "older";
-        const std::optional<FileError> error = writeWholeFile(path, std::string(200 * 1024, 'x'));
-        ASSERT_TRUE(error);
-        EXPECT_EQ(FileStage::write, error->stage);
-        EXPECT_EQ(ENOSPC, error->code);
+        const FileStatus written = writeWholeFile(path, std::string(200 * 1024, 'x'));
+        ASSERT_FALSE(written);
+        const FileError& error = written.error();
+        EXPECT_EQ(FileStage::write, error.stage);
+        EXPECT_EQ(ENOSPC, error.code);
         EXPECT_EQ("older", contents(path));
         EXPECT_EQ(1, std::distance(fs::directory_iterator(small), fs::directory_iterator{}));
     }

@@ -55,27 +55,28 @@ BoundaryLattice sphereLattice(int size) {
 }
 
 TEST_F(BoundaryMeshFile, PlyHeaderCountsWhatFollows) {
-    const BoundaryMeshFileResult result = writeBoundaryMeshFile(path("ball.ply"), sphereLattice(8));
-    ASSERT_FALSE(result.error) << *result.error;
-    ASSERT_TRUE(result.figures);
+    const Expected<std::optional<BoundaryMeshFigures>> written =
+        writeBoundaryMeshFile(path("ball.ply"), sphereLattice(8));
+    ASSERT_TRUE(written) << written.error();
+    ASSERT_TRUE(*written);
+    const BoundaryMeshFigures& figures = **written;
     const std::string header =
         "ply\nformat binary_little_endian 1.0\ncomment Velmora boundary mesh\nelement vertex " +
-        std::to_string(result.figures->vertices) +
+        std::to_string(figures.vertices) +
         "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
-        std::to_string(result.figures->triangles) +
+        std::to_string(figures.triangles) +
         "\nproperty list uchar int vertex_indices\nend_header\n";
     const std::string bytes = read("ball.ply");
     ASSERT_TRUE(bytes.starts_with(header));
-    EXPECT_EQ(bytes.size(),
-              header.size() + 12 * result.figures->vertices + 13 * result.figures->triangles);
+    EXPECT_EQ(bytes.size(), header.size() + 12 * figures.vertices + 13 * figures.triangles);
 }
 
 TEST_F(BoundaryMeshFile, CancellingLeavesTheOldFileAndNothingElse) {
     std::ofstream(folder_ / "old.stl") << "older contents";
-    const BoundaryMeshFileResult result =
+    const Expected<std::optional<BoundaryMeshFigures>> written =
         writeBoundaryMeshFile(path("old.stl"), sphereLattice(8), [](double) { return false; });
-    EXPECT_FALSE(result.figures);
-    EXPECT_FALSE(result.error);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_FALSE(*written);
     EXPECT_EQ(read("old.stl"), "older contents");
     EXPECT_EQ(names(), std::vector<std::string>{"old.stl"});
 }
@@ -93,15 +94,15 @@ TEST_F(BoundaryMeshFile, RefusedInputsWriteNothing) {
          "Cannot write \"" + path("mesh.obj") + "\": the name must end in .stl or .ply"},
     };
     for (const Case& c : cases) {
-        const BoundaryMeshFileResult result =
+        const Expected<std::optional<BoundaryMeshFigures>> written =
             writeBoundaryMeshFile(path(c.name), sphereLattice(c.size));
-        EXPECT_FALSE(result.figures) << c.name;
-        EXPECT_EQ(result.error.value_or(""), c.message) << c.name;
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(written.error(), c.message) << c.name;
     }
-    const BoundaryMeshFileResult beyond =
+    const Expected<std::optional<BoundaryMeshFigures>> beyond =
         writeBoundaryMeshFile(path("huge.stl"), sphereLattice(29999));
-    ASSERT_TRUE(beyond.error);
-    EXPECT_TRUE(beyond.error->starts_with("Boundary mesh size 29999 needs ")) << *beyond.error;
+    ASSERT_FALSE(beyond);
+    EXPECT_TRUE(beyond.error().starts_with("Boundary mesh size 29999 needs ")) << beyond.error();
     EXPECT_TRUE(names().empty());
 }
 

@@ -138,9 +138,9 @@ TEST(PointCloudPly, PointsThatAreNotFiniteAreLeftOut) {
     EXPECT_TRUE(ply.body[0].starts_with("2 0 3 0.554700196 0 0.832050323 ")) << ply.body[0];
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "nan-cloud.ply").string();
-    const PlyFileResult result = writePointCloudPly(path, view);
-    EXPECT_FALSE(result.error);
-    EXPECT_EQ(3u, result.verticesLeftOut);
+    const Expected<std::size_t, FileError> written = writePointCloudPly(path, view);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(3u, *written);
     std::filesystem::remove(path);
 }
 
@@ -174,9 +174,10 @@ TEST(PointCloudPly, WriteFailureNamesTheFile) {
     ViewState view;
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "cloud.ply").string();
-    const auto error = writePointCloudPly(path, view).error;
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->message().find(path), std::string::npos) << error->message();
+    const Expected<std::size_t, FileError> written = writePointCloudPly(path, view);
+    ASSERT_FALSE(written);
+    const std::string message = written.error().message();
+    EXPECT_NE(message.find(path), std::string::npos) << message;
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(SurfaceMeshPly, NodesThatAreNotFiniteAreLeftOut) {
     EXPECT_EQ(faces, expected);
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "nan-mesh.ply").string();
-    EXPECT_EQ(1u, writeSurfaceMeshPly(path, view).verticesLeftOut);
+    const Expected<std::size_t, FileError> written = writeSurfaceMeshPly(path, view);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(1u, *written);
     std::filesystem::remove(path);
 }
 
@@ -134,9 +136,10 @@ TEST(SurfaceMeshPly, WriteFailureNamesTheFile) {
     ViewState view;
     const std::string path =
         (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "mesh.ply").string();
-    const auto error = writeSurfaceMeshPly(path, view).error;
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->message().find(path), std::string::npos) << error->message();
+    const Expected<std::size_t, FileError> written = writeSurfaceMeshPly(path, view);
+    ASSERT_FALSE(written);
+    const std::string message = written.error().message();
+    EXPECT_NE(message.find(path), std::string::npos) << message;
 }
 
 }  // namespace

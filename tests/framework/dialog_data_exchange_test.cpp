@@ -34,10 +34,10 @@ struct ParseCase {
 };
 
 template <typename T>
-void expectParsed(const ParseCase<T>& c, const ParsedText<T>& actual) {
+void expectParsed(const ParseCase<T>& c, const Expected<T>& actual) {
     SCOPED_TRACE("text \"" + c.text + "\"");
-    EXPECT_EQ(c.value, actual.value);
-    EXPECT_EQ(c.value ? std::string() : c.message, actual.message);
+    EXPECT_EQ(c.value, actual ? std::optional<T>(*actual) : std::nullopt);
+    EXPECT_EQ(c.value ? std::string() : c.message, actual.error());
 }
 
 TEST(DialogDataExchange, ShowsMembersWithTheirSignificantDigits) {
@@ -148,7 +148,7 @@ TEST(DialogDataExchange, RoundsBeyondTheFloatRangeAsIeeeDoes) {
 
 TEST(DialogDataExchange, ChecksInclusiveRanges) {
     struct Case {
-        std::optional<std::string> actual;
+        Status actual;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
@@ -170,7 +170,10 @@ TEST(DialogDataExchange, ChecksInclusiveRanges) {
         {checkExchangeRange(ExchangeValue(1.5f), FloatRange{0.0, 1.0}), kUnitRange},
         {checkExchangeRange(ExchangeValue(1.5), ExchangeRange{}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected.has_value(), !c.actual.ok()) << c.expected.value_or("passes");
+        EXPECT_EQ(c.expected.value_or(""), c.actual.error());
+    }
 }
 
 // The image size of the coordinates dialog, height read before width, then
@@ -198,22 +201,23 @@ TEST(DialogDataExchange, SavesInStepOrderAndReportsTheFirstFailure) {
         {{{1010, "480"}, {1009, "640"}, {1003, "1"}, {1011, "1.00000001"}}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
-        const ExchangeSave save = saveExchange(kSteps, [&](int id) { return c.texts.at(id); });
-        ASSERT_EQ(c.failingControl.has_value(), save.failure.has_value());
+        const Expected<std::vector<ExchangeValue>, ExchangeFailure> values =
+            saveExchange(kSteps, [&](int id) { return c.texts.at(id); });
+        ASSERT_EQ(c.failingControl.has_value(), !values.ok());
         if (!c.failingControl) continue;
-        EXPECT_EQ(*c.failingControl, save.failure->controlId);
-        EXPECT_EQ(c.message, save.failure->message);
-        EXPECT_TRUE(save.values.empty());
+        EXPECT_EQ(*c.failingControl, values.error().controlId);
+        EXPECT_EQ(c.message, values.error().message);
     }
 }
 
 TEST(DialogDataExchange, SavesEveryMemberWithItsOwnType) {
     const std::map<int, std::string> texts = {
         {1010, " 768 "}, {1009, "1024"}, {1003, ".5"}, {1011, "0.6"}};
-    const ExchangeSave save = saveExchange(kSteps, [&](int id) { return texts.at(id); });
-    ASSERT_TRUE(save.ok());
+    const Expected<std::vector<ExchangeValue>, ExchangeFailure> values =
+        saveExchange(kSteps, [&](int id) { return texts.at(id); });
+    ASSERT_TRUE(values) << values.error().message;
     const std::vector<ExchangeValue> expected = {768, 1024, 0.5, 0.6f};
-    EXPECT_EQ(expected, save.values);
+    EXPECT_EQ(expected, *values);
 }
 
 // A field is read as its member's type: the step's kind comes from the

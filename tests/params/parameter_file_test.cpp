@@ -79,15 +79,15 @@ private:
 
 // The message of a failed save, or nothing.
 std::optional<std::string> saveMessage(const std::string& path, const ViewParameters& parameters) {
-    const std::optional<FileError> error = saveParameterFile(path, parameters);
-    if (!error) return std::nullopt;
-    return error->message();
+    const FileStatus saved = saveParameterFile(path, parameters);
+    if (saved) return std::nullopt;
+    return saved.error().message();
 }
 
 TEST_F(ParameterFile, SavesTheLinesAndLoadsThemBack) {
     const std::string path = pathOf("pic.vlm");
     make("pic.vlm", "an older file that is longer than the new one will be\r\n");
-    ASSERT_EQ(std::nullopt, saveParameterFile(path, distinctParameters()));
+    ASSERT_EQ(std::nullopt, saveMessage(path, distinctParameters()));
     EXPECT_EQ(joinLines(distinctLines()), contents(path));
 
     ViewParameters loaded = distinctParameters();
