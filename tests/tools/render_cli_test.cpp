@@ -166,14 +166,15 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
 }
 
 // Under a memory limit the messages agree with themselves, and nothing ends
-// in an uncaught std::bad_alloc; a large surface is streamed to its file.
+// in an uncaught std::bad_alloc; a large surface is made once (the picture's
+// context does not cost it a second mesh) and streamed to its file.
 TEST_F(RenderCli, MemoryLimitsAreTakenIntoAccount) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers need more address space than the limits allow";
 #else
     const ProcessResult tight =
-        runWithMemoryLimit(folder_, 60000, {"--mesh", "1000", "--surface", "s.ply"});
-    EXPECT_EQ(tight.exitCode, 1) << tight.err;
+        runWithMemoryLimit(folder_, 30000, {"--mesh", "1000", "--surface", "s.ply"});
+    EXPECT_EQ(tight.exitCode, 2) << tight.err;
     int mesh = 0;
     double needed = 0, available = 0;
     ASSERT_EQ(
@@ -186,7 +187,7 @@ TEST_F(RenderCli, MemoryLimitsAreTakenIntoAccount) {
     EXPECT_FALSE(exists("s.ply"));
 
     const ProcessResult roomy =
-        runWithMemoryLimit(folder_, 200000, {"--mesh", "1000", "--surface", "s.ply"});
+        runWithMemoryLimit(folder_, 60000, {"--mesh", "1000", "--surface", "s.ply"});
     EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
     EXPECT_EQ(roomy.err, "");
     EXPECT_TRUE(readFile("s.ply").starts_with("ply\n"));
