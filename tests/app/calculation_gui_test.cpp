@@ -198,7 +198,9 @@ TEST_F(CalculationTest, SurfacePlotDuringACalculationEndsItAtTheNextStep) {
 
 TEST_F(CalculationTest, NoStepRunsWhileAModalDialogIsOpen) {
     ASSERT_TRUE(command(cmd::kDrawQuaternion));
-    ASSERT_TRUE(runUntil([this] { return !view()->restartPending && view()->sliceIndex >= 10; }));
+    // Five steps in, with no event loop between them and the dialog: the
+    // whole calculation takes only milliseconds of idle time.
+    for (int step = 0; step < 5; ++step) ASSERT_TRUE(command(cmd::kCalculationStep));
 
     int sliceWhenOpened = -1;
     int sliceBeforeClosing = -1;
