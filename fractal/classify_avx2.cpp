@@ -27,6 +27,8 @@ inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, m)));
 }
 
+using LaneSet = MaskBits;
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace avx2_kernel

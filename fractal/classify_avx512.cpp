@@ -28,6 +28,16 @@ inline std::uint32_t laneBits(MaskBits m) {
     return _mm512_test_epi64_mask(bits, bits);
 }
 
+// The scan keeps its lanes in mask registers: a compare under a mask
+// updates them in one instruction.
+using LaneSet = __mmask8;
+
+inline std::uint32_t laneBits(LaneSet lanes) { return lanes; }
+
+inline LaneSet keepBelow(LaneSet lanes, __m512d value, __m512d bound) {
+    return _mm512_mask_cmp_pd_mask(lanes, value, bound, _CMP_NGE_UQ);
+}
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace avx512_kernel

@@ -1,7 +1,9 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
-// include, the file defines kWidth (lanes of one vector) and the two mask
-// helpers anyLane(Mask) and laneBits(Mask).
+// include, the file defines kWidth (lanes of one vector), laneBits(Mask) and
+// LaneSet: the type that holds which lanes of a vector are still inside
+// during the boundary scan. Where it is not Mask (AVX-512's mask registers),
+// the file also defines keepBelow and laneBits for it.
 //
 // Four vectors are iterated together so that their dependent chains overlap.
 // Every lane does the scalar operations in the scalar order: separate
@@ -29,7 +31,16 @@ inline Vec splat(double value) {
 
 inline Mask allLanes() { return Mask{} - 1; }
 
-inline bool anyLane(Mask m) { return laneBits(m) != 0; }
+template <typename Lanes>
+inline bool anyLane(Lanes m) {
+    return laneBits(m) != 0;
+}
+
+inline LaneSet allLaneSet() { return static_cast<LaneSet>(~LaneSet{}); }
+
+// The lanes of `lanes` where value >= bound does not hold (a NaN value
+// stays).
+inline Mask keepBelow(Mask lanes, Vec value, Vec bound) { return lanes & ~(value >= bound); }
 
 inline Mask asMask(Vec v) { return __builtin_bit_cast(Mask, v); }
 inline Vec asVec(Mask m) { return __builtin_bit_cast(Vec, m); }
@@ -48,14 +59,27 @@ inline Vec normSquared(const VecQuat& q) {
     return n + q.k * q.k;
 }
 
+// 2·v as a product. The compiler would turn 2.0 * v into v + v, the same
+// value, but the step has many more sums than products, and sums and
+// products go to different execution units: as a product, the doubling
+// evens them out. The constant is hidden from the optimiser for that.
+inline Vec doubled(Vec v) {
+    Vec two = splat(2.0);
+#if defined(__x86_64__)
+    asm("" : "+x"(two));
+#endif
+    return two * v;
+}
+
 template <bool kDropK>
 inline VecQuat square(const VecQuat& q) {
     VecQuat s{};
     s.r = q.r * q.r - q.i * q.i - q.j * q.j;
     if constexpr (!kDropK) s.r = s.r - q.k * q.k;
-    s.i = 2.0 * q.r * q.i;
-    s.j = 2.0 * q.r * q.j;
-    if constexpr (!kDropK) s.k = 2.0 * q.r * q.k;
+    const Vec twiceR = doubled(q.r);
+    s.i = twiceR * q.i;
+    s.j = twiceR * q.j;
+    if constexpr (!kDropK) s.k = twiceR * q.k;
     return s;
 }
 
@@ -86,10 +110,11 @@ inline VecQuat formulaStep(const VecQuat& z, const VecQuat& c) {
 
 // The sphere test of formula 0: inside unless the sample's squared norm is
 // at least |c.r| + |c.i| + |c.j| + |c.k|.
-inline Mask sphereInside(const VecQuat& z, const VecQuat& c) {
+template <typename Lanes>
+inline Lanes sphereInside(const VecQuat& z, const VecQuat& c, Lanes all) {
     const Vec normSq = z.r * z.r + z.i * z.i + z.j * z.j + z.k * z.k;
     const Vec cAbsSum = absolute(c.r) + absolute(c.i) + absolute(c.j) + absolute(c.k);
-    return ~(normSq >= cAbsSum);
+    return keepBelow(all, normSq, cAbsSum);
 }
 
 // True every kIterationsPerCancelCheck steps once the flag is set: the
@@ -100,15 +125,16 @@ inline bool cancelledAt(int n, const CancelFlag* cancel) {
 
 // Iterates a group; inside[g] keeps the lanes that never escaped.
 template <int kFormula, bool kDropK>
-inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup], int maxIterations,
-                         const CancelFlag* cancel, Mask (&inside)[kGroup]) {
+[[gnu::always_inline]] inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
+                                                int maxIterations, const CancelFlag* cancel,
+                                                LaneSet (&inside)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
-    for (int g = 0; g < kGroup; ++g) inside[g] = allLanes();
+    for (int g = 0; g < kGroup; ++g) inside[g] = allLaneSet();
     for (int n = 0; n < maxIterations; ++n) {
         if (cancelledAt(n, cancel)) return;
-        Mask any{};
+        LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            inside[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            inside[g] = keepBelow(inside[g], normSquared<kDropK>(z[g]), bound);
             any |= inside[g];
         }
         if (!anyLane(any)) return;
@@ -147,11 +173,12 @@ inline VecQuat juliaConstant(const IterationSetup& setup) {
 }
 
 template <int kFormula, bool kDropK>
-void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup], Mask (&inside)[kGroup]) {
+[[gnu::always_inline]] inline void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup],
+                                                  LaneSet (&inside)[kGroup]) {
     VecQuat c[kGroup];
     for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
     if constexpr (kFormula == 0) {
-        for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g]);
+        for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g], allLaneSet());
     } else {
         iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, inside);
     }
@@ -203,7 +230,7 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
         for (int g = 0; g < kGroup; ++g)
             z[g] = slice.alongZ ? VecQuat{x, fixedLanes[g], along, ck}
                                 : VecQuat{x, along, fixedLanes[g], ck};
-        Mask inside[kGroup];
+        LaneSet inside[kGroup];
         classifyInside<kFormula, kDropK>(slice.iteration, z, inside);
         std::uint32_t now = 0;
         for (int g = 0; g < kGroup; ++g) now |= laneBits(inside[g]) << (g * kWidth);
@@ -260,7 +287,8 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
         const Mask limit = Mask{} + setup.maxIterations;
-        for (int g = 0; g < kGroup; ++g) iterations[g] = sphereInside(z[g], c[g]) & limit;
+        for (int g = 0; g < kGroup; ++g)
+            iterations[g] = sphereInside(z[g], c[g], allLanes()) & limit;
     } else {
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];

@@ -19,6 +19,8 @@ inline std::uint32_t laneBits(MaskBits m) {
     return bits;
 }
 
+using LaneSet = MaskBits;
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace portable_kernel
