@@ -27,6 +27,8 @@ inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, m)));
 }
 
+inline __m256d squareRoot(__m256d v) { return _mm256_sqrt_pd(v); }
+
 using LaneSet = MaskBits;
 
 #include "fractal/classify_kernel_body.h"

@@ -28,6 +28,8 @@ inline std::uint32_t laneBits(MaskBits m) {
     return _mm512_test_epi64_mask(bits, bits);
 }
 
+inline __m512d squareRoot(__m512d v) { return _mm512_maskz_sqrt_pd(0xff, v); }
+
 // The scan keeps its lanes in mask registers: a compare under a mask
 // updates them in one instruction.
 using LaneSet = __mmask8;

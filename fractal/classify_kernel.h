@@ -39,11 +39,13 @@ struct LineResult {
     std::int64_t lastInside = -1;
 };
 
-// One node of the height map after its iteration.
+// One node of the height map after its iteration, with the root
+// sqrt(zr² + 2·zi² + 2) of its smoothed escape count.
 struct NodeResult {
     int iterations = 0;
     double zr = 0.0;
     double zi = 0.0;
+    double escapeRoot = 0.0;
 };
 
 // Scans lines [first, first + count) into out[0 .. count).

@@ -1,6 +1,7 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
-// include, the file defines kWidth (lanes of one vector), laneBits(Mask) and
+// include, the file defines kWidth (lanes of one vector), laneBits(Mask),
+// squareRoot(Vec) (the correctly rounded root of every lane) and
 // LaneSet: the type that holds which lanes of a vector are still inside
 // during the boundary scan. Where it is not Mask (AVX-512's mask registers),
 // the file also defines keepBelow and laneBits for it.
@@ -294,10 +295,15 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
         iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, iterations);
     }
+    // F = sqrt(zr² + 2·zi² + 2) of the smoothed escape count, as the
+    // height map forms it.
+    Vec root[kGroup];
+    for (int g = 0; g < kGroup; ++g)
+        root[g] = squareRoot(z[g].r * z[g].r + doubled(z[g].i) * z[g].i + splat(2.0));
     for (std::int64_t n = 0; n < count; ++n) {
         const int g = static_cast<int>(n / kWidth);
         const int lane = static_cast<int>(n % kWidth);
-        out[n] = {static_cast<int>(iterations[g][lane]), z[g].r[lane], z[g].i[lane]};
+        out[n] = {static_cast<int>(iterations[g][lane]), z[g].r[lane], z[g].i[lane], root[g][lane]};
     }
 }
 

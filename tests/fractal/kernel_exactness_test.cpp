@@ -76,6 +76,12 @@ std::vector<ParameterSet> parameterSets() {
         {"waveRelief", [](ViewState& v) { v.surfaceType = 2, v.formula = 2, v.juliaMode = 1; }},
         {"unknownRelief", [](ViewState& v) { v.surfaceType = 9; }},
         {"highlightsBelow", [](ViewState& v) { v.highlightsOnTop = 0; }},
+        // NaNs of either sign meeting in the height sums, and a factor that
+        // makes the processor's own NaN.
+        {"reliefAndIterateNaN",
+         [](ViewState& v) { v.sFactor01 = kNaN, v.juliaMode = 1, v.cr = -kNaN; }},
+        {"escapeFactorNaN", [](ViewState& v) { v.sFactor02 = -kNaN, v.surfaceType = 2; }},
+        {"escapeFactorInfinite", [](ViewState& v) { v.sFactor02 = kInf, v.surfaceType = 1; }},
     };
     sets.insert(sets.end(), edges.begin(), edges.end());
     return sets;
