@@ -28,6 +28,7 @@ inline std::uint32_t laneBits(MaskBits m) {
 }
 
 inline __m256d squareRoot(__m256d v) { return _mm256_sqrt_pd(v); }
+inline __m256 squareRoot(__m256 v) { return _mm256_sqrt_ps(v); }
 
 using LaneSet = MaskBits;
 

@@ -29,6 +29,7 @@ inline std::uint32_t laneBits(MaskBits m) {
 }
 
 inline __m512d squareRoot(__m512d v) { return _mm512_maskz_sqrt_pd(0xff, v); }
+inline __m512 squareRoot(__m512 v) { return _mm512_maskz_sqrt_ps(0xffff, v); }
 
 // The scan keeps its lanes in mask registers: a compare under a mask
 // updates them in one instruction.

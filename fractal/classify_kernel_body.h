@@ -1,7 +1,8 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
 // include, the file defines kWidth (lanes of one vector), laneBits(Mask),
-// squareRoot(Vec) (the correctly rounded root of every lane) and
+// squareRoot for Vec and for FloatVec (the correctly rounded root of every
+// lane) and
 // LaneSet: the type that holds which lanes of a vector are still inside
 // during the boundary scan. Where it is not Mask (AVX-512's mask registers),
 // the file also defines keepBelow and laneBits for it.
@@ -16,6 +17,10 @@
 
 using Vec = double __attribute__((vector_size(kWidth * 8)));
 using Mask = long long __attribute__((vector_size(kWidth * 8)));
+using FloatVec = float __attribute__((vector_size(kWidth * 8)));
+using FloatMask = int __attribute__((vector_size(kWidth * 8)));
+
+inline constexpr int kFloatLanes = kWidth * 2;
 
 inline constexpr int kGroup = 4;
 inline constexpr int kLanes = kWidth * kGroup;
@@ -333,4 +338,63 @@ void classifyNodes(const IterationSetup& setup, double x, const double* ys, std:
     }
 }
 
-inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes};
+// ---- Height-map normals -------------------------------------------------------
+
+inline FloatVec loadFloats(const float* from) {
+    FloatVec v;
+    __builtin_memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void storeFloats(float* to, FloatVec v) { __builtin_memcpy(to, &v, sizeof v); }
+
+struct FloatPoints {
+    FloatVec x, y, z;
+};
+
+inline FloatPoints loadPoints(const float* x, const float* y, const float* z, std::int64_t j) {
+    return {loadFloats(x + j), loadFloats(y + j), loadFloats(z + j)};
+}
+
+inline FloatPoints difference(const FloatPoints& p, const FloatPoints& q) {
+    return {p.x - q.x, p.y - q.y, p.z - q.z};
+}
+
+inline bool anyNaN(const FloatPoints& p) {
+    FloatMask nan = (p.x != p.x) | (p.y != p.y) | (p.z != p.z);
+    for (int lane = 0; lane < kFloatLanes; ++lane)
+        if (nan[lane] != 0) return true;
+    return false;
+}
+
+// triangleNormal's operations on every lane: the cross product of the two
+// edges, divided by its length (a length of 0 or NaN counts as 1).
+inline FloatPoints unitNormal(const FloatPoints& a, const FloatPoints& b) {
+    FloatPoints n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    FloatVec length = squareRoot(n.x * n.x + n.y * n.y + n.z * n.z);
+    const FloatMask useOne = (length == 0.0f) | (length != length);
+    const FloatVec one = FloatVec{} + 1.0f;
+    length = __builtin_bit_cast(FloatVec, (__builtin_bit_cast(FloatMask, one) & useOne) |
+                                              (__builtin_bit_cast(FloatMask, length) & ~useOne));
+    return {n.x / length, n.y / length, n.z / length};
+}
+
+std::int64_t rowNormals(const NormalRows& rows, std::int64_t last, bool negate) {
+    std::int64_t j = 1;
+    for (; j + kFloatLanes - 1 <= last; j += kFloatLanes) {
+        const FloatPoints p1 = loadPoints(rows.aboveX, rows.aboveY, rows.aboveZ, j - 1);
+        const FloatPoints p2 = loadPoints(rows.aboveX, rows.aboveY, rows.aboveZ, j);
+        const FloatPoints p3 = loadPoints(rows.x, rows.y, rows.z, j);
+        const FloatPoints a = difference(p1, p2);
+        const FloatPoints b = difference(p2, p3);
+        if (anyNaN(a) || anyNaN(b)) break;
+        FloatPoints n = unitNormal(a, b);
+        if (negate) n = {-n.x, -n.y, -n.z};
+        storeFloats(rows.nx + j, n.x);
+        storeFloats(rows.ny + j, n.y);
+        storeFloats(rows.nz + j, n.z);
+    }
+    return j - 1;
+}
+
+inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes, rowNormals};

@@ -21,9 +21,15 @@ inline std::uint32_t laneBits(MaskBits m) {
 }
 
 using RootVec = double __attribute__((vector_size(kWidth * 8)));
+using FloatRootVec = float __attribute__((vector_size(kWidth * 8)));
 
 inline RootVec squareRoot(RootVec v) {
     for (int lane = 0; lane < kWidth; ++lane) v[lane] = std::sqrt(v[lane]);
+    return v;
+}
+
+inline FloatRootVec squareRoot(FloatRootVec v) {
+    for (int lane = 0; lane < kWidth * 2; ++lane) v[lane] = std::sqrt(v[lane]);
     return v;
 }
 

@@ -19,6 +19,7 @@ inline std::uint32_t laneBits(MaskBits m) {
 }
 
 inline __m128d squareRoot(__m128d v) { return _mm_sqrt_pd(v); }
+inline __m128 squareRoot(__m128 v) { return _mm_sqrt_ps(v); }
 
 using LaneSet = MaskBits;
 

@@ -318,20 +318,41 @@ void copyNormal(ViewState& view, std::size_t to, std::size_t from) {
     view.nz[to] = view.nz[from];
 }
 
+// The normals of row i from column `first` on, one node at a time.
+void rowNormalsFrom(ViewState& view, std::size_t i, std::size_t first) {
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    for (std::size_t j = first; j <= static_cast<std::size_t>(view.gridN2); ++j) {
+        const Vec3f n =
+            triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
+                           nodePoint(view, (i - 1) * stride + j), nodePoint(view, i * stride + j));
+        storeNormal(view, i * stride + j, n);
+    }
+}
+
+// The normals of row i on a kernel, as far as it goes; the rest one by one.
+void rowNormalsOnKernel(ViewState& view, const ClassifyKernel& kernel, std::size_t i) {
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    const std::size_t above = (i - 1) * stride;
+    const std::size_t row = i * stride;
+    const NormalRows rows{view.vx.get() + above, view.vy.get() + above, view.vz.get() + above,
+                          view.vx.get() + row,   view.vy.get() + row,   view.vz.get() + row,
+                          view.nx.get() + row,   view.ny.get() + row,   view.nz.get() + row};
+    const std::int64_t done = kernel.rowNormals(rows, view.gridN2, view.highlightsOnTop != 0);
+    rowNormalsFrom(view, i, static_cast<std::size_t>(done) + 1);
+}
+
 // Normals of the triangles (i−1, j−1), (i−1, j), (i, j); the loop counts the
 // rows with sliceIndex, which is left past the last row.
-// Rows are independent and split over the worker threads.
+// Rows are independent and split over the worker threads; where a kernel
+// covers the parameters, it forms them.
 void computeNormals(ViewState& view) {
-    const std::size_t stride = static_cast<std::size_t>(view.nsq);
     const std::size_t rows = view.gridN > 0 ? static_cast<std::size_t>(view.gridN) : 0;
+    const ClassifyKernel* kernel = kernelFor(iterationSetupOf(view));
     runTasks(rows, [&](std::size_t row) {
-        const std::size_t i = row + 1;
-        for (std::size_t j = 1; j <= static_cast<std::size_t>(view.gridN2); ++j) {
-            const Vec3f n = triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
-                                           nodePoint(view, (i - 1) * stride + j),
-                                           nodePoint(view, i * stride + j));
-            storeNormal(view, i * stride + j, n);
-        }
+        if (kernel != nullptr && view.gridN2 > 0)
+            rowNormalsOnKernel(view, *kernel, row + 1);
+        else
+            rowNormalsFrom(view, row + 1, 1);
     });
     view.sliceIndex = static_cast<int>(rows) + 1;
 }
