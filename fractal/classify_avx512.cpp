@@ -41,6 +41,14 @@ inline LaneSet keepBelow(LaneSet lanes, __m512d value, __m512d bound) {
     return _mm512_mask_cmp_pd_mask(lanes, value, bound, _CMP_NGE_UQ);
 }
 
+inline __m512d blend(LaneSet lanes, __m512d yes, __m512d no) {
+    return _mm512_mask_mov_pd(no, lanes, yes);
+}
+
+inline MaskBits countLanes(MaskBits count, LaneSet lanes) {
+    return _mm512_mask_add_epi64(count, lanes, count, _mm512_set1_epi64(1));
+}
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace avx512_kernel

@@ -2,10 +2,9 @@
 // source file inside its own namespace and instruction-set region. Before the
 // include, the file defines kWidth (lanes of one vector), laneBits(Mask),
 // squareRoot for Vec and for FloatVec (the correctly rounded root of every
-// lane) and
-// LaneSet: the type that holds which lanes of a vector are still inside
-// during the boundary scan. Where it is not Mask (AVX-512's mask registers),
-// the file also defines keepBelow and laneBits for it.
+// lane) and LaneSet: the type that holds which lanes of a vector are still
+// iterating. Where it is not Mask (AVX-512's mask registers), the file also
+// defines keepBelow, blend, countLanes and laneBits for it.
 //
 // Four vectors are iterated together so that their dependent chains overlap.
 // Every lane does the scalar operations in the scalar order: separate
@@ -25,8 +24,10 @@ inline constexpr int kFloatLanes = kWidth * 2;
 inline constexpr int kGroup = 4;
 inline constexpr int kLanes = kWidth * kGroup;
 
+// Left uninitialised by default: the groups are filled whole before use,
+// and clearing them first costs the scan a string store per sample.
 struct VecQuat {
-    Vec r{}, i{}, j{}, k{};
+    Vec r, i, j, k;
 };
 
 inline Vec splat(double value) {
@@ -57,6 +58,12 @@ inline Vec absolute(Vec v) {
 }
 
 inline Vec select(Mask m, Vec yes, Vec no) { return asVec((asMask(yes) & m) | (asMask(no) & ~m)); }
+
+// `yes` in the lanes of m, `no` elsewhere.
+inline Vec blend(Mask m, Vec yes, Vec no) { return select(m, yes, no); }
+
+// count + 1 in the lanes of m.
+inline Mask countLanes(Mask count, Mask m) { return count - m; }
 
 template <bool kDropK>
 inline Vec normSquared(const VecQuat& q) {
@@ -155,21 +162,24 @@ inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup
                                  int maxIterations, const CancelFlag* cancel,
                                  Mask (&count)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
-    Mask active[kGroup];
-    for (int g = 0; g < kGroup; ++g) active[g] = allLanes(), count[g] = Mask{};
+    LaneSet active[kGroup];
+    for (int g = 0; g < kGroup; ++g) active[g] = allLaneSet(), count[g] = Mask{};
     for (int n = 0; n < maxIterations; ++n) {
         if (cancelledAt(n, cancel)) return;
-        Mask any{};
+        LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            active[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            active[g] = keepBelow(active[g], normSquared<kDropK>(z[g]), bound);
             any |= active[g];
         }
         if (!anyLane(any)) return;
         for (int g = 0; g < kGroup; ++g) {
             const VecQuat next = formulaStep<kFormula, kDropK>(z[g], c[g]);
-            z[g] = {select(active[g], next.r, z[g].r), select(active[g], next.i, z[g].i),
-                    select(active[g], next.j, z[g].j), select(active[g], next.k, z[g].k)};
-            count[g] -= active[g];
+            z[g].r = blend(active[g], next.r, z[g].r);
+            z[g].i = blend(active[g], next.i, z[g].i);
+            z[g].j = blend(active[g], next.j, z[g].j);
+            // Without the fourth component it keeps ck, unread.
+            if constexpr (!kDropK) z[g].k = blend(active[g], next.k, z[g].k);
+            count[g] = countLanes(count[g], active[g]);
         }
     }
 }
