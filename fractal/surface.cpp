@@ -417,17 +417,18 @@ GeometryStatus generateSurface(ViewState& view) {
     const std::size_t count =
         side > 0 ? static_cast<std::size_t>(side) * static_cast<std::size_t>(side) : 0;
     // A mesh of the same size is refilled in place; every array entry is
-    // written again below, except the heights of an unknown surface type,
-    // which stay 0 as in a new mesh.
+    // written again below, except the heights and shades of an unknown
+    // surface type, which are cleared to stay 0 as in a new mesh.
     const bool reuse = hasMesh(view) && view.meshNodeCount == count;
     NewMesh mesh;
     if (!reuse && !allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
 
     setupGridFrame(view);
-    if (reuse) {
+    const bool knownType = view.surfaceType >= 0 && view.surfaceType <= 4;
+    if (reuse && !knownType) {
         std::fill_n(view.vz.get(), count, 0.0f);
         std::fill_n(view.vshade.get(), count, 0.0f);
-    } else {
+    } else if (!reuse) {
         installMesh(view, mesh);
     }
     view.meshNodeCount = count;
