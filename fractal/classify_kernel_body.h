@@ -12,7 +12,12 @@
 // >= compare kept in a sticky mask, so a NaN norm never escapes, as in the
 // scalar code. With ck = ±0, formulas 1 and 3 leave the fourth component
 // ±0 for every lane still iterating (or make the lane's norm NaN anyway), so
-// its square adds and subtracts +0 exactly and can be dropped.
+// its square adds and subtracts +0 exactly and can be dropped (kDrop 1). The
+// same holds for the third component in the plane z = 0 of the height map
+// when c's third component is ±0 too (kDrop 2): the iteration is then one of
+// complex numbers. Once the first component is NaN, the dropped components
+// could be NaN too, but only behind it: r² − i² is then NaN already and
+// passes its own NaN on, as the subtraction does with two NaN operands.
 
 using Vec = double __attribute__((vector_size(kWidth * 8)));
 using Mask = long long __attribute__((vector_size(kWidth * 8)));
@@ -65,11 +70,12 @@ inline Vec blend(Mask m, Vec yes, Vec no) { return select(m, yes, no); }
 // count + 1 in the lanes of m.
 inline Mask countLanes(Mask count, Mask m) { return count - m; }
 
-template <bool kDropK>
+template <int kDrop>
 inline Vec normSquared(const VecQuat& q) {
-    const Vec n = q.r * q.r + q.i * q.i + q.j * q.j;
-    if constexpr (kDropK) return n;
-    return n + q.k * q.k;
+    Vec n = q.r * q.r + q.i * q.i;
+    if constexpr (kDrop < 2) n = n + q.j * q.j;
+    if constexpr (kDrop < 1) n = n + q.k * q.k;
+    return n;
 }
 
 // 2·v as a product. The compiler would turn 2.0 * v into v + v, the same
@@ -84,15 +90,16 @@ inline Vec doubled(Vec v) {
     return two * v;
 }
 
-template <bool kDropK>
+template <int kDrop>
 inline VecQuat square(const VecQuat& q) {
     VecQuat s{};
-    s.r = q.r * q.r - q.i * q.i - q.j * q.j;
-    if constexpr (!kDropK) s.r = s.r - q.k * q.k;
+    s.r = q.r * q.r - q.i * q.i;
+    if constexpr (kDrop < 2) s.r = s.r - q.j * q.j;
+    if constexpr (kDrop < 1) s.r = s.r - q.k * q.k;
     const Vec twiceR = doubled(q.r);
     s.i = twiceR * q.i;
-    s.j = twiceR * q.j;
-    if constexpr (!kDropK) s.k = twiceR * q.k;
+    if constexpr (kDrop < 2) s.j = twiceR * q.j;
+    if constexpr (kDrop < 1) s.k = twiceR * q.k;
     return s;
 }
 
@@ -103,21 +110,22 @@ inline VecQuat multiply(const VecQuat& a, const VecQuat& b) {
             a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
 }
 
-template <bool kDropK>
+template <int kDrop>
 inline VecQuat add(const VecQuat& a, const VecQuat& b) {
-    VecQuat s{a.r + b.r, a.i + b.i, a.j + b.j, {}};
-    if constexpr (!kDropK) s.k = a.k + b.k;
+    VecQuat s{a.r + b.r, a.i + b.i, {}, {}};
+    if constexpr (kDrop < 2) s.j = a.j + b.j;
+    if constexpr (kDrop < 1) s.k = a.k + b.k;
     return s;
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 inline VecQuat formulaStep(const VecQuat& z, const VecQuat& c) {
     if constexpr (kFormula == 1) {
-        return add<kDropK>(square<kDropK>(z), c);
+        return add<kDrop>(square<kDrop>(z), c);
     } else if constexpr (kFormula == 2) {
-        return add<false>(multiply(square<false>(z), z), c);
+        return add<0>(multiply(square<0>(z), z), c);
     } else {
-        return add<kDropK>(square<kDropK>(square<kDropK>(z)), c);
+        return add<kDrop>(square<kDrop>(square<kDrop>(z)), c);
     }
 }
 
@@ -137,7 +145,7 @@ inline bool cancelledAt(int n, const CancelFlag* cancel) {
 }
 
 // Iterates a group; inside[g] keeps the lanes that never escaped.
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 [[gnu::always_inline]] inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
                                                 int maxIterations, const CancelFlag* cancel,
                                                 LaneSet (&inside)[kGroup]) {
@@ -147,17 +155,17 @@ template <int kFormula, bool kDropK>
         if (cancelledAt(n, cancel)) return;
         LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            inside[g] = keepBelow(inside[g], normSquared<kDropK>(z[g]), bound);
+            inside[g] = keepBelow(inside[g], normSquared<kDrop>(z[g]), bound);
             any |= inside[g];
         }
         if (!anyLane(any)) return;
-        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDropK>(z[g], c[g]);
+        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDrop>(z[g], c[g]);
     }
 }
 
 // As iterateGroup, but escaped lanes keep the iterate they escaped with and
 // every lane counts its steps: what the height map needs.
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
                                  int maxIterations, const CancelFlag* cancel,
                                  Mask (&count)[kGroup]) {
@@ -168,17 +176,17 @@ inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup
         if (cancelledAt(n, cancel)) return;
         LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            active[g] = keepBelow(active[g], normSquared<kDropK>(z[g]), bound);
+            active[g] = keepBelow(active[g], normSquared<kDrop>(z[g]), bound);
             any |= active[g];
         }
         if (!anyLane(any)) return;
         for (int g = 0; g < kGroup; ++g) {
-            const VecQuat next = formulaStep<kFormula, kDropK>(z[g], c[g]);
+            const VecQuat next = formulaStep<kFormula, kDrop>(z[g], c[g]);
             z[g].r = blend(active[g], next.r, z[g].r);
             z[g].i = blend(active[g], next.i, z[g].i);
-            z[g].j = blend(active[g], next.j, z[g].j);
-            // Without the fourth component it keeps ck, unread.
-            if constexpr (!kDropK) z[g].k = blend(active[g], next.k, z[g].k);
+            // Dropped components keep their start, unread.
+            if constexpr (kDrop < 2) z[g].j = blend(active[g], next.j, z[g].j);
+            if constexpr (kDrop < 1) z[g].k = blend(active[g], next.k, z[g].k);
             count[g] = countLanes(count[g], active[g]);
         }
     }
@@ -188,7 +196,7 @@ inline VecQuat juliaConstant(const IterationSetup& setup) {
     return {splat(setup.cr), splat(setup.ci), splat(setup.cj), splat(setup.ck)};
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 [[gnu::always_inline]] inline void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup],
                                                   LaneSet (&inside)[kGroup]) {
     VecQuat c[kGroup];
@@ -196,7 +204,7 @@ template <int kFormula, bool kDropK>
     if constexpr (kFormula == 0) {
         for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g], allLaneSet());
     } else {
-        iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, inside);
+        iterateGroup<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, inside);
     }
 }
 
@@ -231,7 +239,7 @@ inline void storeChanges(const SliceLines& slice, std::int64_t k, std::uint32_t 
     }
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, LineResult* out) {
     Vec fixedLanes[kGroup];
     for (int lane = 0; lane < kLanes; ++lane)
@@ -247,7 +255,7 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
             z[g] = slice.alongZ ? VecQuat{x, fixedLanes[g], along, ck}
                                 : VecQuat{x, along, fixedLanes[g], ck};
         LaneSet inside[kGroup];
-        classifyInside<kFormula, kDropK>(slice.iteration, z, inside);
+        classifyInside<kFormula, kDrop>(slice.iteration, z, inside);
         std::uint32_t now = 0;
         for (int g = 0; g < kGroup; ++g) now |= laneBits(inside[g]) << (g * kWidth);
         if (now != previous) storeChanges(slice, k, now ^ previous, now, fixed, count, out);
@@ -257,11 +265,11 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
         if (previous >> lane & 1u) out[lane].lastInside = k - 2;
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void scanLinesOf(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        scanGroup<kFormula, kDropK>(slice, slice.fixed + first + done, n, out + done);
+        scanGroup<kFormula, kDrop>(slice, slice.fixed + first + done, n, out + done);
     }
 }
 
@@ -269,25 +277,30 @@ inline bool dropsFourthComponent(const IterationSetup& setup) {
     return setup.ck == 0 && (setup.formula == 1 || setup.formula == 3);
 }
 
+// In the plane z = 0, c's third component is 0 without Julia mode.
+inline bool dropsThirdComponentInPlane(const IterationSetup& setup) {
+    return dropsFourthComponent(setup) && (!setup.juliaMode || setup.cj == 0);
+}
+
 void scanLines(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
     const bool drop = dropsFourthComponent(slice.iteration);
     switch (slice.iteration.formula) {
         case 0:
-            return scanLinesOf<0, false>(slice, first, count, out);
+            return scanLinesOf<0, 0>(slice, first, count, out);
         case 1:
-            return drop ? scanLinesOf<1, true>(slice, first, count, out)
-                        : scanLinesOf<1, false>(slice, first, count, out);
+            return drop ? scanLinesOf<1, 1>(slice, first, count, out)
+                        : scanLinesOf<1, 0>(slice, first, count, out);
         case 2:
-            return scanLinesOf<2, false>(slice, first, count, out);
+            return scanLinesOf<2, 0>(slice, first, count, out);
         default:
-            return drop ? scanLinesOf<3, true>(slice, first, count, out)
-                        : scanLinesOf<3, false>(slice, first, count, out);
+            return drop ? scanLinesOf<3, 1>(slice, first, count, out)
+                        : scanLinesOf<3, 0>(slice, first, count, out);
     }
 }
 
 // ---- Height-map nodes -----------------------------------------------------------
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                        NodeResult* out) {
     VecQuat z[kGroup];
@@ -308,7 +321,7 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
     } else {
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-        iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, iterations);
+        iterateGroupCounting<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, iterations);
     }
     // F = sqrt(zr² + 2·zi² + 2) of the smoothed escape count, as the
     // height map forms it.
@@ -322,29 +335,31 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
     }
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void classifyNodesOf(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                      NodeResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        classifyNodeGroup<kFormula, kDropK>(setup, x, ys + done, n, out + done);
+        classifyNodeGroup<kFormula, kDrop>(setup, x, ys + done, n, out + done);
     }
 }
 
 void classifyNodes(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                    NodeResult* out) {
-    const bool drop = dropsFourthComponent(setup);
+    const int drop = dropsThirdComponentInPlane(setup) ? 2 : dropsFourthComponent(setup) ? 1 : 0;
     switch (setup.formula) {
         case 0:
-            return classifyNodesOf<0, false>(setup, x, ys, count, out);
+            return classifyNodesOf<0, 0>(setup, x, ys, count, out);
         case 1:
-            return drop ? classifyNodesOf<1, true>(setup, x, ys, count, out)
-                        : classifyNodesOf<1, false>(setup, x, ys, count, out);
+            return drop == 2   ? classifyNodesOf<1, 2>(setup, x, ys, count, out)
+                   : drop == 1 ? classifyNodesOf<1, 1>(setup, x, ys, count, out)
+                               : classifyNodesOf<1, 0>(setup, x, ys, count, out);
         case 2:
-            return classifyNodesOf<2, false>(setup, x, ys, count, out);
+            return classifyNodesOf<2, 0>(setup, x, ys, count, out);
         default:
-            return drop ? classifyNodesOf<3, true>(setup, x, ys, count, out)
-                        : classifyNodesOf<3, false>(setup, x, ys, count, out);
+            return drop == 2   ? classifyNodesOf<3, 2>(setup, x, ys, count, out)
+                   : drop == 1 ? classifyNodesOf<3, 1>(setup, x, ys, count, out)
+                               : classifyNodesOf<3, 0>(setup, x, ys, count, out);
     }
 }
 
