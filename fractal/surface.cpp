@@ -211,11 +211,11 @@ bool heightNodeByNode(const ReliefInputs& in, double relief, const NodeResult& n
 }
 
 // The heights of surface types 1 to 4 along a row, in passes: every inner
-// logarithm (of the root the kernel formed), every outer one, then the sums. The nodes of one
-// pass do not wait for each other, so the processor overlaps them; each node
-// still takes exactly the operations of nodeHeightValues, and without a NaN
-// input every NaN that arises is the processor's one default NaN, whatever
-// the operand order.
+// logarithm (of the root the kernel formed), every outer one, then the sums.
+// The nodes of one pass do not wait for each other, so the processor
+// overlaps them; each node still takes exactly the operations of
+// nodeHeightValues, and without a NaN input every NaN that arises is the
+// processor's one default NaN, whatever the operand order.
 void reliefRowHeights(const ReliefInputs& in, RowScratch& row, float* vz, float* vshade) {
     const std::size_t count = row.nodes.size();
     double* logs = row.logs.data();
