@@ -28,6 +28,8 @@ inline std::uint32_t laneBits(MaskBits m) {
     return _mm512_test_epi64_mask(bits, bits);
 }
 
+// The zero-masked forms with every lane set: GCC 12 warns about the
+// undefined pass-through value of the plain ones.
 inline __m512d squareRoot(__m512d v) { return _mm512_maskz_sqrt_pd(0xff, v); }
 inline __m512 squareRoot(__m512 v) { return _mm512_maskz_sqrt_ps(0xffff, v); }
 
