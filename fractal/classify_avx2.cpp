@@ -27,6 +27,11 @@ inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm256_movemask_pd(__builtin_bit_cast(__m256d, m)));
 }
 
+inline __m256d squareRoot(__m256d v) { return _mm256_sqrt_pd(v); }
+inline __m256 squareRoot(__m256 v) { return _mm256_sqrt_ps(v); }
+
+using LaneSet = MaskBits;
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace avx2_kernel

@@ -28,6 +28,29 @@ inline std::uint32_t laneBits(MaskBits m) {
     return _mm512_test_epi64_mask(bits, bits);
 }
 
+// The zero-masked forms with every lane set: GCC 12 warns about the
+// undefined pass-through value of the plain ones.
+inline __m512d squareRoot(__m512d v) { return _mm512_maskz_sqrt_pd(0xff, v); }
+inline __m512 squareRoot(__m512 v) { return _mm512_maskz_sqrt_ps(0xffff, v); }
+
+// The scan keeps its lanes in mask registers: a compare under a mask
+// updates them in one instruction.
+using LaneSet = __mmask8;
+
+inline std::uint32_t laneBits(LaneSet lanes) { return lanes; }
+
+inline LaneSet keepBelow(LaneSet lanes, __m512d value, __m512d bound) {
+    return _mm512_mask_cmp_pd_mask(lanes, value, bound, _CMP_NGE_UQ);
+}
+
+inline __m512d blend(LaneSet lanes, __m512d yes, __m512d no) {
+    return _mm512_mask_mov_pd(no, lanes, yes);
+}
+
+inline MaskBits countLanes(MaskBits count, LaneSet lanes) {
+    return _mm512_mask_add_epi64(count, lanes, count, _mm512_set1_epi64(1));
+}
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace avx512_kernel

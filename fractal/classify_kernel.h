@@ -39,11 +39,28 @@ struct LineResult {
     std::int64_t lastInside = -1;
 };
 
-// One node of the height map after its iteration.
+// One node of the height map after its iteration, with the root
+// sqrt(zr² + 2·zi² + 2) of its smoothed escape count.
 struct NodeResult {
     int iterations = 0;
     double zr = 0.0;
     double zi = 0.0;
+    double escapeRoot = 0.0;
+};
+
+// Two neighbouring rows of the height map for their normals: node j of the
+// row is (x[j], y[j], z[j]), of the row before it (aboveX[j], …); the normal
+// of node j goes to (nx[j], ny[j], nz[j]).
+struct NormalRows {
+    const float* aboveX = nullptr;
+    const float* aboveY = nullptr;
+    const float* aboveZ = nullptr;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const float* z = nullptr;
+    float* nx = nullptr;
+    float* ny = nullptr;
+    float* nz = nullptr;
 };
 
 // Scans lines [first, first + count) into out[0 .. count).
@@ -52,11 +69,18 @@ using ScanLinesFunction = void (*)(const SliceLines& slice, std::int64_t first, 
 // Iterates the nodes (x, ys[n], 0, ck) for n < count.
 using ClassifyNodesFunction = void (*)(const IterationSetup& setup, double x, const double* ys,
                                        std::int64_t count, NodeResult* out);
+// Stores the normals of the triangles (j − 1 above, j above, j) of nodes
+// j = 1, 2, … (negated when `negate`), as triangleNormal forms them, and
+// returns how many it stored: it stops short of the row's end, and before
+// any node with a NaN among its coordinates, whose NaN a sum may pass on in
+// either operand order. The caller stores the rest.
+using RowNormalsFunction = std::int64_t (*)(const NormalRows& rows, std::int64_t last, bool negate);
 
 struct ClassifyKernel {
     KernelKind kind;
     ScanLinesFunction scanLines;
     ClassifyNodesFunction classifyNodes;
+    RowNormalsFunction rowNormals;
 };
 
 // The kernels built into this program for this architecture (null where an

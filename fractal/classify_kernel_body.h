@@ -1,7 +1,10 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
-// include, the file defines kWidth (lanes of one vector) and the two mask
-// helpers anyLane(Mask) and laneBits(Mask).
+// include, the file defines kWidth (lanes of one vector), laneBits(Mask),
+// squareRoot for Vec and for FloatVec (the correctly rounded root of every
+// lane) and LaneSet: the type that holds which lanes of a vector are still
+// iterating. Where it is not Mask (AVX-512's mask registers), the file also
+// defines keepBelow, blend, countLanes and laneBits for it.
 //
 // Four vectors are iterated together so that their dependent chains overlap.
 // Every lane does the scalar operations in the scalar order: separate
@@ -9,16 +12,27 @@
 // >= compare kept in a sticky mask, so a NaN norm never escapes, as in the
 // scalar code. With ck = ±0, formulas 1 and 3 leave the fourth component
 // ±0 for every lane still iterating (or make the lane's norm NaN anyway), so
-// its square adds and subtracts +0 exactly and can be dropped.
+// its square adds and subtracts +0 exactly and can be dropped (kDrop 1). The
+// same holds for the third component in the plane z = 0 of the height map
+// when c's third component is ±0 too (kDrop 2): the iteration is then one of
+// complex numbers. Once the first component is NaN, the dropped components
+// could be NaN too, but only behind it: r² − i² is then NaN already and
+// passes its own NaN on, as the subtraction does with two NaN operands.
 
 using Vec = double __attribute__((vector_size(kWidth * 8)));
 using Mask = long long __attribute__((vector_size(kWidth * 8)));
+using FloatVec = float __attribute__((vector_size(kWidth * 8)));
+using FloatMask = int __attribute__((vector_size(kWidth * 8)));
+
+inline constexpr int kFloatLanes = kWidth * 2;
 
 inline constexpr int kGroup = 4;
 inline constexpr int kLanes = kWidth * kGroup;
 
+// Left uninitialised by default: the groups are filled whole before use,
+// and clearing them first costs the scan a string store per sample.
 struct VecQuat {
-    Vec r{}, i{}, j{}, k{};
+    Vec r, i, j, k;
 };
 
 inline Vec splat(double value) {
@@ -29,7 +43,16 @@ inline Vec splat(double value) {
 
 inline Mask allLanes() { return Mask{} - 1; }
 
-inline bool anyLane(Mask m) { return laneBits(m) != 0; }
+template <typename Lanes>
+inline bool anyLane(Lanes m) {
+    return laneBits(m) != 0;
+}
+
+inline LaneSet allLaneSet() { return static_cast<LaneSet>(~LaneSet{}); }
+
+// The lanes of `lanes` where value >= bound does not hold (a NaN value
+// stays).
+inline Mask keepBelow(Mask lanes, Vec value, Vec bound) { return lanes & ~(value >= bound); }
 
 inline Mask asMask(Vec v) { return __builtin_bit_cast(Mask, v); }
 inline Vec asVec(Mask m) { return __builtin_bit_cast(Vec, m); }
@@ -41,21 +64,42 @@ inline Vec absolute(Vec v) {
 
 inline Vec select(Mask m, Vec yes, Vec no) { return asVec((asMask(yes) & m) | (asMask(no) & ~m)); }
 
-template <bool kDropK>
+// `yes` in the lanes of m, `no` elsewhere.
+inline Vec blend(Mask m, Vec yes, Vec no) { return select(m, yes, no); }
+
+// count + 1 in the lanes of m.
+inline Mask countLanes(Mask count, Mask m) { return count - m; }
+
+template <int kDrop>
 inline Vec normSquared(const VecQuat& q) {
-    const Vec n = q.r * q.r + q.i * q.i + q.j * q.j;
-    if constexpr (kDropK) return n;
-    return n + q.k * q.k;
+    Vec n = q.r * q.r + q.i * q.i;
+    if constexpr (kDrop < 2) n = n + q.j * q.j;
+    if constexpr (kDrop < 1) n = n + q.k * q.k;
+    return n;
 }
 
-template <bool kDropK>
+// 2·v as a product. The compiler would turn 2.0 * v into v + v, the same
+// value, but the step has many more sums than products, and sums and
+// products go to different execution units: as a product, the doubling
+// evens them out. The constant is hidden from the optimiser for that.
+inline Vec doubled(Vec v) {
+    Vec two = splat(2.0);
+#if defined(__x86_64__)
+    asm("" : "+x"(two));
+#endif
+    return two * v;
+}
+
+template <int kDrop>
 inline VecQuat square(const VecQuat& q) {
     VecQuat s{};
-    s.r = q.r * q.r - q.i * q.i - q.j * q.j;
-    if constexpr (!kDropK) s.r = s.r - q.k * q.k;
-    s.i = 2.0 * q.r * q.i;
-    s.j = 2.0 * q.r * q.j;
-    if constexpr (!kDropK) s.k = 2.0 * q.r * q.k;
+    s.r = q.r * q.r - q.i * q.i;
+    if constexpr (kDrop < 2) s.r = s.r - q.j * q.j;
+    if constexpr (kDrop < 1) s.r = s.r - q.k * q.k;
+    const Vec twiceR = doubled(q.r);
+    s.i = twiceR * q.i;
+    if constexpr (kDrop < 2) s.j = twiceR * q.j;
+    if constexpr (kDrop < 1) s.k = twiceR * q.k;
     return s;
 }
 
@@ -66,30 +110,32 @@ inline VecQuat multiply(const VecQuat& a, const VecQuat& b) {
             a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
 }
 
-template <bool kDropK>
+template <int kDrop>
 inline VecQuat add(const VecQuat& a, const VecQuat& b) {
-    VecQuat s{a.r + b.r, a.i + b.i, a.j + b.j, {}};
-    if constexpr (!kDropK) s.k = a.k + b.k;
+    VecQuat s{a.r + b.r, a.i + b.i, {}, {}};
+    if constexpr (kDrop < 2) s.j = a.j + b.j;
+    if constexpr (kDrop < 1) s.k = a.k + b.k;
     return s;
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 inline VecQuat formulaStep(const VecQuat& z, const VecQuat& c) {
     if constexpr (kFormula == 1) {
-        return add<kDropK>(square<kDropK>(z), c);
+        return add<kDrop>(square<kDrop>(z), c);
     } else if constexpr (kFormula == 2) {
-        return add<false>(multiply(square<false>(z), z), c);
+        return add<0>(multiply(square<0>(z), z), c);
     } else {
-        return add<kDropK>(square<kDropK>(square<kDropK>(z)), c);
+        return add<kDrop>(square<kDrop>(square<kDrop>(z)), c);
     }
 }
 
 // The sphere test of formula 0: inside unless the sample's squared norm is
 // at least |c.r| + |c.i| + |c.j| + |c.k|.
-inline Mask sphereInside(const VecQuat& z, const VecQuat& c) {
+template <typename Lanes>
+inline Lanes sphereInside(const VecQuat& z, const VecQuat& c, Lanes all) {
     const Vec normSq = z.r * z.r + z.i * z.i + z.j * z.j + z.k * z.k;
     const Vec cAbsSum = absolute(c.r) + absolute(c.i) + absolute(c.j) + absolute(c.k);
-    return ~(normSq >= cAbsSum);
+    return keepBelow(all, normSq, cAbsSum);
 }
 
 // True every kIterationsPerCancelCheck steps once the flag is set: the
@@ -99,45 +145,49 @@ inline bool cancelledAt(int n, const CancelFlag* cancel) {
 }
 
 // Iterates a group; inside[g] keeps the lanes that never escaped.
-template <int kFormula, bool kDropK>
-inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup], int maxIterations,
-                         const CancelFlag* cancel, Mask (&inside)[kGroup]) {
+template <int kFormula, int kDrop>
+[[gnu::always_inline]] inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
+                                                int maxIterations, const CancelFlag* cancel,
+                                                LaneSet (&inside)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
-    for (int g = 0; g < kGroup; ++g) inside[g] = allLanes();
+    for (int g = 0; g < kGroup; ++g) inside[g] = allLaneSet();
     for (int n = 0; n < maxIterations; ++n) {
         if (cancelledAt(n, cancel)) return;
-        Mask any{};
+        LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            inside[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            inside[g] = keepBelow(inside[g], normSquared<kDrop>(z[g]), bound);
             any |= inside[g];
         }
         if (!anyLane(any)) return;
-        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDropK>(z[g], c[g]);
+        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDrop>(z[g], c[g]);
     }
 }
 
 // As iterateGroup, but escaped lanes keep the iterate they escaped with and
 // every lane counts its steps: what the height map needs.
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
                                  int maxIterations, const CancelFlag* cancel,
                                  Mask (&count)[kGroup]) {
     const Vec bound = splat(kEscapeBound);
-    Mask active[kGroup];
-    for (int g = 0; g < kGroup; ++g) active[g] = allLanes(), count[g] = Mask{};
+    LaneSet active[kGroup];
+    for (int g = 0; g < kGroup; ++g) active[g] = allLaneSet(), count[g] = Mask{};
     for (int n = 0; n < maxIterations; ++n) {
         if (cancelledAt(n, cancel)) return;
-        Mask any{};
+        LaneSet any{};
         for (int g = 0; g < kGroup; ++g) {
-            active[g] &= ~(normSquared<kDropK>(z[g]) >= bound);
+            active[g] = keepBelow(active[g], normSquared<kDrop>(z[g]), bound);
             any |= active[g];
         }
         if (!anyLane(any)) return;
         for (int g = 0; g < kGroup; ++g) {
-            const VecQuat next = formulaStep<kFormula, kDropK>(z[g], c[g]);
-            z[g] = {select(active[g], next.r, z[g].r), select(active[g], next.i, z[g].i),
-                    select(active[g], next.j, z[g].j), select(active[g], next.k, z[g].k)};
-            count[g] -= active[g];
+            const VecQuat next = formulaStep<kFormula, kDrop>(z[g], c[g]);
+            z[g].r = blend(active[g], next.r, z[g].r);
+            z[g].i = blend(active[g], next.i, z[g].i);
+            // Dropped components keep their start, unread.
+            if constexpr (kDrop < 2) z[g].j = blend(active[g], next.j, z[g].j);
+            if constexpr (kDrop < 1) z[g].k = blend(active[g], next.k, z[g].k);
+            count[g] = countLanes(count[g], active[g]);
         }
     }
 }
@@ -146,14 +196,15 @@ inline VecQuat juliaConstant(const IterationSetup& setup) {
     return {splat(setup.cr), splat(setup.ci), splat(setup.cj), splat(setup.ck)};
 }
 
-template <int kFormula, bool kDropK>
-void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup], Mask (&inside)[kGroup]) {
+template <int kFormula, int kDrop>
+[[gnu::always_inline]] inline void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup],
+                                                  LaneSet (&inside)[kGroup]) {
     VecQuat c[kGroup];
     for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
     if constexpr (kFormula == 0) {
-        for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g]);
+        for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g], allLaneSet());
     } else {
-        iterateGroup<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, inside);
+        iterateGroup<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, inside);
     }
 }
 
@@ -188,7 +239,7 @@ inline void storeChanges(const SliceLines& slice, std::int64_t k, std::uint32_t 
     }
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, LineResult* out) {
     Vec fixedLanes[kGroup];
     for (int lane = 0; lane < kLanes; ++lane)
@@ -203,8 +254,8 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
         for (int g = 0; g < kGroup; ++g)
             z[g] = slice.alongZ ? VecQuat{x, fixedLanes[g], along, ck}
                                 : VecQuat{x, along, fixedLanes[g], ck};
-        Mask inside[kGroup];
-        classifyInside<kFormula, kDropK>(slice.iteration, z, inside);
+        LaneSet inside[kGroup];
+        classifyInside<kFormula, kDrop>(slice.iteration, z, inside);
         std::uint32_t now = 0;
         for (int g = 0; g < kGroup; ++g) now |= laneBits(inside[g]) << (g * kWidth);
         if (now != previous) storeChanges(slice, k, now ^ previous, now, fixed, count, out);
@@ -214,11 +265,11 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
         if (previous >> lane & 1u) out[lane].lastInside = k - 2;
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void scanLinesOf(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        scanGroup<kFormula, kDropK>(slice, slice.fixed + first + done, n, out + done);
+        scanGroup<kFormula, kDrop>(slice, slice.fixed + first + done, n, out + done);
     }
 }
 
@@ -226,25 +277,30 @@ inline bool dropsFourthComponent(const IterationSetup& setup) {
     return setup.ck == 0 && (setup.formula == 1 || setup.formula == 3);
 }
 
+// In the plane z = 0, c's third component is 0 without Julia mode.
+inline bool dropsThirdComponentInPlane(const IterationSetup& setup) {
+    return dropsFourthComponent(setup) && (!setup.juliaMode || setup.cj == 0);
+}
+
 void scanLines(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
     const bool drop = dropsFourthComponent(slice.iteration);
     switch (slice.iteration.formula) {
         case 0:
-            return scanLinesOf<0, false>(slice, first, count, out);
+            return scanLinesOf<0, 0>(slice, first, count, out);
         case 1:
-            return drop ? scanLinesOf<1, true>(slice, first, count, out)
-                        : scanLinesOf<1, false>(slice, first, count, out);
+            return drop ? scanLinesOf<1, 1>(slice, first, count, out)
+                        : scanLinesOf<1, 0>(slice, first, count, out);
         case 2:
-            return scanLinesOf<2, false>(slice, first, count, out);
+            return scanLinesOf<2, 0>(slice, first, count, out);
         default:
-            return drop ? scanLinesOf<3, true>(slice, first, count, out)
-                        : scanLinesOf<3, false>(slice, first, count, out);
+            return drop ? scanLinesOf<3, 1>(slice, first, count, out)
+                        : scanLinesOf<3, 0>(slice, first, count, out);
     }
 }
 
 // ---- Height-map nodes -----------------------------------------------------------
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                        NodeResult* out) {
     VecQuat z[kGroup];
@@ -260,43 +316,110 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
         const Mask limit = Mask{} + setup.maxIterations;
-        for (int g = 0; g < kGroup; ++g) iterations[g] = sphereInside(z[g], c[g]) & limit;
+        for (int g = 0; g < kGroup; ++g)
+            iterations[g] = sphereInside(z[g], c[g], allLanes()) & limit;
     } else {
         VecQuat c[kGroup];
         for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-        iterateGroupCounting<kFormula, kDropK>(z, c, setup.maxIterations, setup.cancel, iterations);
+        iterateGroupCounting<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, iterations);
     }
+    // F = sqrt(zr² + 2·zi² + 2) of the smoothed escape count, as the
+    // height map forms it.
+    Vec root[kGroup];
+    for (int g = 0; g < kGroup; ++g)
+        root[g] = squareRoot(z[g].r * z[g].r + doubled(z[g].i) * z[g].i + splat(2.0));
     for (std::int64_t n = 0; n < count; ++n) {
         const int g = static_cast<int>(n / kWidth);
         const int lane = static_cast<int>(n % kWidth);
-        out[n] = {static_cast<int>(iterations[g][lane]), z[g].r[lane], z[g].i[lane]};
+        out[n] = {static_cast<int>(iterations[g][lane]), z[g].r[lane], z[g].i[lane], root[g][lane]};
     }
 }
 
-template <int kFormula, bool kDropK>
+template <int kFormula, int kDrop>
 void classifyNodesOf(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                      NodeResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        classifyNodeGroup<kFormula, kDropK>(setup, x, ys + done, n, out + done);
+        classifyNodeGroup<kFormula, kDrop>(setup, x, ys + done, n, out + done);
     }
 }
 
 void classifyNodes(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                    NodeResult* out) {
-    const bool drop = dropsFourthComponent(setup);
+    const int drop = dropsThirdComponentInPlane(setup) ? 2 : dropsFourthComponent(setup) ? 1 : 0;
     switch (setup.formula) {
         case 0:
-            return classifyNodesOf<0, false>(setup, x, ys, count, out);
+            return classifyNodesOf<0, 0>(setup, x, ys, count, out);
         case 1:
-            return drop ? classifyNodesOf<1, true>(setup, x, ys, count, out)
-                        : classifyNodesOf<1, false>(setup, x, ys, count, out);
+            return drop == 2   ? classifyNodesOf<1, 2>(setup, x, ys, count, out)
+                   : drop == 1 ? classifyNodesOf<1, 1>(setup, x, ys, count, out)
+                               : classifyNodesOf<1, 0>(setup, x, ys, count, out);
         case 2:
-            return classifyNodesOf<2, false>(setup, x, ys, count, out);
+            return classifyNodesOf<2, 0>(setup, x, ys, count, out);
         default:
-            return drop ? classifyNodesOf<3, true>(setup, x, ys, count, out)
-                        : classifyNodesOf<3, false>(setup, x, ys, count, out);
+            return drop == 2   ? classifyNodesOf<3, 2>(setup, x, ys, count, out)
+                   : drop == 1 ? classifyNodesOf<3, 1>(setup, x, ys, count, out)
+                               : classifyNodesOf<3, 0>(setup, x, ys, count, out);
     }
 }
 
-inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes};
+// ---- Height-map normals -------------------------------------------------------
+
+inline FloatVec loadFloats(const float* from) {
+    FloatVec v;
+    __builtin_memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void storeFloats(float* to, FloatVec v) { __builtin_memcpy(to, &v, sizeof v); }
+
+struct FloatPoints {
+    FloatVec x, y, z;
+};
+
+inline FloatPoints loadPoints(const float* x, const float* y, const float* z, std::int64_t j) {
+    return {loadFloats(x + j), loadFloats(y + j), loadFloats(z + j)};
+}
+
+inline FloatPoints difference(const FloatPoints& p, const FloatPoints& q) {
+    return {p.x - q.x, p.y - q.y, p.z - q.z};
+}
+
+inline bool anyNaN(const FloatPoints& p) {
+    FloatMask nan = (p.x != p.x) | (p.y != p.y) | (p.z != p.z);
+    for (int lane = 0; lane < kFloatLanes; ++lane)
+        if (nan[lane] != 0) return true;
+    return false;
+}
+
+// triangleNormal's operations on every lane: the cross product of the two
+// edges, divided by its length (a length of 0 or NaN counts as 1).
+inline FloatPoints unitNormal(const FloatPoints& a, const FloatPoints& b) {
+    FloatPoints n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    FloatVec length = squareRoot(n.x * n.x + n.y * n.y + n.z * n.z);
+    const FloatMask useOne = (length == 0.0f) | (length != length);
+    const FloatVec one = FloatVec{} + 1.0f;
+    length = __builtin_bit_cast(FloatVec, (__builtin_bit_cast(FloatMask, one) & useOne) |
+                                              (__builtin_bit_cast(FloatMask, length) & ~useOne));
+    return {n.x / length, n.y / length, n.z / length};
+}
+
+std::int64_t rowNormals(const NormalRows& rows, std::int64_t last, bool negate) {
+    std::int64_t j = 1;
+    for (; j + kFloatLanes - 1 <= last; j += kFloatLanes) {
+        const FloatPoints p1 = loadPoints(rows.aboveX, rows.aboveY, rows.aboveZ, j - 1);
+        const FloatPoints p2 = loadPoints(rows.aboveX, rows.aboveY, rows.aboveZ, j);
+        const FloatPoints p3 = loadPoints(rows.x, rows.y, rows.z, j);
+        const FloatPoints a = difference(p1, p2);
+        const FloatPoints b = difference(p2, p3);
+        if (anyNaN(a) || anyNaN(b)) break;
+        FloatPoints n = unitNormal(a, b);
+        if (negate) n = {-n.x, -n.y, -n.z};
+        storeFloats(rows.nx + j, n.x);
+        storeFloats(rows.ny + j, n.y);
+        storeFloats(rows.nz + j, n.z);
+    }
+    return j - 1;
+}
+
+inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes, rowNormals};

@@ -1,6 +1,7 @@
 // The classification kernel in portable code: the compiler's generic vectors
 // of two lanes, no instruction-set specifics. It runs wherever the program
 // builds.
+#include <cmath>
 #include <cstdint>
 
 #include "fractal/classify_kernel.h"
@@ -18,6 +19,21 @@ inline std::uint32_t laneBits(MaskBits m) {
         if (m[lane] != 0) bits |= 1u << lane;
     return bits;
 }
+
+using RootVec = double __attribute__((vector_size(kWidth * 8)));
+using FloatRootVec = float __attribute__((vector_size(kWidth * 8)));
+
+inline RootVec squareRoot(RootVec v) {
+    for (int lane = 0; lane < kWidth; ++lane) v[lane] = std::sqrt(v[lane]);
+    return v;
+}
+
+inline FloatRootVec squareRoot(FloatRootVec v) {
+    for (int lane = 0; lane < kWidth * 2; ++lane) v[lane] = std::sqrt(v[lane]);
+    return v;
+}
+
+using LaneSet = MaskBits;
 
 #include "fractal/classify_kernel_body.h"
 

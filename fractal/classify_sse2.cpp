@@ -18,6 +18,11 @@ inline std::uint32_t laneBits(MaskBits m) {
     return static_cast<std::uint32_t>(_mm_movemask_pd(__builtin_bit_cast(__m128d, m)));
 }
 
+inline __m128d squareRoot(__m128d v) { return _mm_sqrt_pd(v); }
+inline __m128 squareRoot(__m128 v) { return _mm_sqrt_ps(v); }
+
+using LaneSet = MaskBits;
+
 #include "fractal/classify_kernel_body.h"
 
 }  // namespace sse2_kernel

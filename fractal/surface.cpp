@@ -61,10 +61,20 @@ ReliefInputs reliefInputsOf(const ViewState& view) {
             view.sFactor04,   view.maxIterations, std::log(view.power)};
 }
 
+// F = sqrt(zr² + 2·zi² + 2) of the smoothed escape count.
+inline double escapeRoot(double zr, double zi) { return std::sqrt(zr * zr + 2 * zi * zi + 2); }
+
+// ln(|ln F|).
+inline double logLogOf(double f) { return std::log(std::fabs(std::log(f))); }
+
+// (it − 1) − ln(|ln F|) / ln P, from ln(|ln F|) and ln P.
+inline double smoothedGivenLogs(int it, double logLogF, double logPower) {
+    return (it - 1) - logLogF / logPower;
+}
+
 // (it − 1) − ln(|ln F|) / ln P with F = sqrt(zr² + 2·zi² + 2), ln P given.
 double smoothedEscapeGivenLog(int it, double zr, double zi, double logPower) {
-    const double f = std::sqrt(zr * zr + 2 * zi * zi + 2);
-    return (it - 1) - std::log(std::fabs(std::log(f))) / logPower;
+    return smoothedGivenLogs(it, logLogOf(escapeRoot(zr, zi)), logPower);
 }
 
 // The relief of surface types 2 to 4 is a product or sum of a factor of x
@@ -185,25 +195,72 @@ std::vector<float> nodePositions(double start, double step, int last) {
     return positions;
 }
 
+// A row's working arrays, kept by each thread from row to row.
+struct RowScratch {
+    std::vector<NodeResult> nodes;
+    std::vector<double> relief;
+    std::vector<double> logs;
+};
+
+// True when a node of surface type 1 to 4 takes the one-node-at-a-time way:
+// a NaN among its inputs, whose payload may meet another NaN's in a sum
+// (which one passes on depends on the operand order the compiler chose), or
+// the tower of an inside node of type 3.
+bool heightNodeByNode(const ReliefInputs& in, double relief, const NodeResult& node) {
+    return relief != relief || node.zr != node.zr || node.zi != node.zi || in.f2 != in.f2 ||
+           (in.surfaceType == 3 && node.iterations >= in.maxIterations);
+}
+
+// The heights of surface types 1 to 4 along a row, in passes: every inner
+// logarithm (of the root the kernel formed), every outer one, then the sums.
+// The nodes of one pass do not wait for each other, so the processor
+// overlaps them; each node still takes exactly the operations of
+// nodeHeightValues, and without a NaN input every NaN that arises is the
+// processor's one default NaN, whatever the operand order.
+void reliefRowHeights(const ReliefInputs& in, RowScratch& row, float* vz, float* vshade) {
+    const std::size_t count = row.nodes.size();
+    double* logs = row.logs.data();
+    for (std::size_t j = 0; j < count; ++j) logs[j] = std::log(row.nodes[j].escapeRoot);
+    for (std::size_t j = 0; j < count; ++j) logs[j] = std::log(std::fabs(logs[j]));
+    for (std::size_t j = 0; j < count; ++j) {
+        float h = static_cast<float>(row.relief[j]);
+        h = static_cast<float>(
+            h + in.f2 * smoothedGivenLogs(row.nodes[j].iterations, logs[j], in.logPower));
+        vz[j] = h;
+        vshade[j] = h;
+    }
+}
+
 // One row on a kernel. A type-3 node that stays inside needs its tower sum,
 // which only the scalar iteration keeps.
 void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSetup& setup,
                 const ReliefInputs& relief, const SeparableRelief& separable, std::size_t i,
                 float x, const std::vector<float>& ys, const std::vector<double>& ysWide,
                 std::size_t rowStart) {
-    std::vector<NodeResult> nodes(ys.size());
-    kernel.classifyNodes(setup, x, ysWide.data(), static_cast<std::int64_t>(ys.size()),
-                         nodes.data());
-    for (std::size_t j = 0; j < ys.size(); ++j) {
-        const std::size_t idx = rowStart + j;
-        view.vx[idx] = x;
-        view.vy[idx] = ys[j];
+    thread_local RowScratch row;
+    const std::size_t count = ys.size();
+    row.nodes.resize(count);
+    row.relief.resize(count);
+    row.logs.resize(count);
+    kernel.classifyNodes(setup, x, ysWide.data(), static_cast<std::int64_t>(count),
+                         row.nodes.data());
+    const bool relieved = relief.surfaceType >= 1 && relief.surfaceType <= 4;
+    for (std::size_t j = 0; j < count; ++j) {
+        view.vx[rowStart + j] = x;
+        view.vy[rowStart + j] = ys[j];
+        row.relief[j] = relieved ? separable.at(i, j, x, ys[j]) : 0.0;
+    }
+    float* vz = view.vz.get() + rowStart;
+    float* vshade = view.vshade.get() + rowStart;
+    if (relieved) reliefRowHeights(relief, row, vz, vshade);
+    for (std::size_t j = 0; j < count; ++j) {
+        const NodeResult& node = row.nodes[j];
+        if (relieved && !heightNodeByNode(relief, row.relief[j], node)) continue;
         double towerSum = 0.0;
-        if (relief.surfaceType == 3 && nodes[j].iterations >= relief.maxIterations)
+        if (relief.surfaceType == 3 && node.iterations >= relief.maxIterations)
             towerSum = iterateSample(setup, x, ys[j], 0, Quat{}).towerSum;
-        const bool relieved = relief.surfaceType >= 1 && relief.surfaceType <= 4;
-        nodeHeightValues(relief, relieved ? separable.at(i, j, x, ys[j]) : 0.0, nodes[j].iterations,
-                         nodes[j].zr, nodes[j].zi, towerSum, view.vz[idx], view.vshade[idx]);
+        nodeHeightValues(relief, row.relief[j], node.iterations, node.zr, node.zi, towerSum, vz[j],
+                         vshade[j]);
     }
 }
 
@@ -262,20 +319,41 @@ void copyNormal(ViewState& view, std::size_t to, std::size_t from) {
     view.nz[to] = view.nz[from];
 }
 
+// The normals of row i from column `first` on, one node at a time.
+void rowNormalsFrom(ViewState& view, std::size_t i, std::size_t first) {
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    for (std::size_t j = first; j <= static_cast<std::size_t>(view.gridN2); ++j) {
+        const Vec3f n =
+            triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
+                           nodePoint(view, (i - 1) * stride + j), nodePoint(view, i * stride + j));
+        storeNormal(view, i * stride + j, n);
+    }
+}
+
+// The normals of row i on a kernel, as far as it goes; the rest one by one.
+void rowNormalsOnKernel(ViewState& view, const ClassifyKernel& kernel, std::size_t i) {
+    const std::size_t stride = static_cast<std::size_t>(view.nsq);
+    const std::size_t above = (i - 1) * stride;
+    const std::size_t row = i * stride;
+    const NormalRows rows{view.vx.get() + above, view.vy.get() + above, view.vz.get() + above,
+                          view.vx.get() + row,   view.vy.get() + row,   view.vz.get() + row,
+                          view.nx.get() + row,   view.ny.get() + row,   view.nz.get() + row};
+    const std::int64_t done = kernel.rowNormals(rows, view.gridN2, view.highlightsOnTop != 0);
+    rowNormalsFrom(view, i, static_cast<std::size_t>(done) + 1);
+}
+
 // Normals of the triangles (i−1, j−1), (i−1, j), (i, j); the loop counts the
 // rows with sliceIndex, which is left past the last row.
-// Rows are independent and split over the worker threads.
+// Rows are independent and split over the worker threads; where a kernel
+// covers the parameters, it forms them.
 void computeNormals(ViewState& view) {
-    const std::size_t stride = static_cast<std::size_t>(view.nsq);
     const std::size_t rows = view.gridN > 0 ? static_cast<std::size_t>(view.gridN) : 0;
+    const ClassifyKernel* kernel = kernelFor(iterationSetupOf(view));
     runTasks(rows, [&](std::size_t row) {
-        const std::size_t i = row + 1;
-        for (std::size_t j = 1; j <= static_cast<std::size_t>(view.gridN2); ++j) {
-            const Vec3f n = triangleNormal(nodePoint(view, (i - 1) * stride + j - 1),
-                                           nodePoint(view, (i - 1) * stride + j),
-                                           nodePoint(view, i * stride + j));
-            storeNormal(view, i * stride + j, n);
-        }
+        if (kernel != nullptr && view.gridN2 > 0)
+            rowNormalsOnKernel(view, *kernel, row + 1);
+        else
+            rowNormalsFrom(view, row + 1, 1);
     });
     view.sliceIndex = static_cast<int>(rows) + 1;
 }
@@ -341,17 +419,18 @@ GeometryStatus generateSurface(ViewState& view) {
     const std::size_t count =
         side > 0 ? static_cast<std::size_t>(side) * static_cast<std::size_t>(side) : 0;
     // A mesh of the same size is refilled in place; every array entry is
-    // written again below, except the heights of an unknown surface type,
-    // which stay 0 as in a new mesh.
+    // written again below, except the heights and shades of an unknown
+    // surface type, which are cleared to stay 0 as in a new mesh.
     const bool reuse = hasMesh(view) && view.meshNodeCount == count;
     NewMesh mesh;
     if (!reuse && !allocateMesh(mesh, count)) return GeometryStatus::outOfMemory;
 
     setupGridFrame(view);
-    if (reuse) {
+    const bool knownType = view.surfaceType >= 0 && view.surfaceType <= 4;
+    if (reuse && !knownType) {
         std::fill_n(view.vz.get(), count, 0.0f);
         std::fill_n(view.vshade.get(), count, 0.0f);
-    } else {
+    } else if (!reuse) {
         installMesh(view, mesh);
     }
     view.meshNodeCount = count;

@@ -76,6 +76,17 @@ std::vector<ParameterSet> parameterSets() {
         {"waveRelief", [](ViewState& v) { v.surfaceType = 2, v.formula = 2, v.juliaMode = 1; }},
         {"unknownRelief", [](ViewState& v) { v.surfaceType = 9; }},
         {"highlightsBelow", [](ViewState& v) { v.highlightsOnTop = 0; }},
+        // NaNs of either sign meeting in the height sums, and a factor that
+        // makes the processor's own NaN.
+        {"reliefAndIterateNaN",
+         [](ViewState& v) { v.sFactor01 = kNaN, v.juliaMode = 1, v.cr = -kNaN; }},
+        {"escapeFactorNaN", [](ViewState& v) { v.sFactor02 = -kNaN, v.surfaceType = 2; }},
+        {"escapeFactorInfinite", [](ViewState& v) { v.sFactor02 = kInf, v.surfaceType = 1; }},
+        // Julia constants without a third component: the height map iterates
+        // complex numbers, NaNs of either sign included.
+        {"planeJulia", [](ViewState& v) { v.juliaMode = 1, v.cj = -0.0, v.formula = 3; }},
+        {"planeJuliaNaN",
+         [](ViewState& v) { v.juliaMode = 1, v.cj = 0, v.cr = -kNaN, v.ci = kNaN; }},
     };
     sets.insert(sets.end(), edges.begin(), edges.end());
     return sets;
