@@ -251,11 +251,18 @@ BENCHMARK(BM_SpeedupOverPlainLoop)
 
 // ---- Height map -------------------------------------------------------------------
 
+// A generation that really runs: the view would otherwise keep the mesh it
+// made in the previous iteration from the same parameters.
+void generateAfresh(ViewState& view) {
+    view.surfaceMemo.clear();
+    generateSurface(view);
+}
+
 void BM_GenerateSurface(benchmark::State& state) {
     if (!chooseKernel(state)) return;
     ViewState view;
     view.meshSize = static_cast<int>(state.range(0));
-    for (auto _ : state) generateSurface(view);
+    for (auto _ : state) generateAfresh(view);
     state.counters["nodes"] = static_cast<double>((view.gridN + 1) * (view.gridN2 + 1));
     restoreKernel();
 }
@@ -277,10 +284,10 @@ void BM_SurfaceSpeedupOverScalar(benchmark::State& state) {
     for (auto _ : state) {
         forceKernel(KernelKind::scalar);
         setCalculationThreads(1);
-        scalarSeconds += secondsOf([&] { generateSurface(view); });
+        scalarSeconds += secondsOf([&] { generateAfresh(view); });
         forceKernel(std::nullopt);
         setCalculationThreads(threads);
-        kernelSeconds += secondsOf([&] { generateSurface(view); });
+        kernelSeconds += secondsOf([&] { generateAfresh(view); });
     }
     state.SetLabel(std::string(kernelName(activeKernel())) + ", " + std::to_string(threads) +
                    " thread(s)");
