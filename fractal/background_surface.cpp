@@ -10,13 +10,9 @@ namespace {
 
 // The mesh and the fields generateSurface sets, from the record it ran on.
 void takeSurface(ViewState& view, ViewState& generated) {
-    view.vx = std::move(generated.vx);
-    view.vy = std::move(generated.vy);
-    view.vz = std::move(generated.vz);
-    view.vshade = std::move(generated.vshade);
-    view.nx = std::move(generated.nx);
-    view.ny = std::move(generated.ny);
-    view.nz = std::move(generated.nz);
+    const auto to = meshArraysOf(view);
+    const auto from = meshArraysOf(generated);
+    for (std::size_t n = 0; n < kMeshArrayCount; ++n) *to[n] = std::move(*from[n]);
     view.meshNodeCount = generated.meshNodeCount;
     view.gridN = generated.gridN;
     view.gridN2 = generated.gridN2;

@@ -1,6 +1,7 @@
 #include "fractal/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -17,29 +18,22 @@ namespace velmora {
 
 namespace {
 
-struct NewMesh {
-    MeshArray vx, vy, vz, vshade, nx, ny, nz;
-};
+// The arrays of a new mesh, in the order of meshArraysOf.
+using NewMesh = std::array<MeshArray, kMeshArrayCount>;
 
 MeshArray allocateArray(std::size_t count) { return MeshArray(new (std::nothrow) float[count]()); }
 
 bool allocateMesh(NewMesh& mesh, std::size_t count) {
-    for (MeshArray* array :
-         {&mesh.vx, &mesh.vy, &mesh.vz, &mesh.vshade, &mesh.nx, &mesh.ny, &mesh.nz}) {
-        *array = allocateArray(count);
-        if (!*array) return false;
+    for (MeshArray& array : mesh) {
+        array = allocateArray(count);
+        if (!array) return false;
     }
     return true;
 }
 
 void installMesh(ViewState& view, NewMesh& mesh) {
-    view.vx = std::move(mesh.vx);
-    view.vy = std::move(mesh.vy);
-    view.vz = std::move(mesh.vz);
-    view.vshade = std::move(mesh.vshade);
-    view.nx = std::move(mesh.nx);
-    view.ny = std::move(mesh.ny);
-    view.nz = std::move(mesh.nz);
+    const auto arrays = meshArraysOf(view);
+    for (std::size_t n = 0; n < kMeshArrayCount; ++n) *arrays[n] = std::move(mesh[n]);
 }
 
 // The sphere and unknown numbers keep the power there was.

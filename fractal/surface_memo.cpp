@@ -42,7 +42,7 @@ std::vector<std::uint64_t> surfaceMemoOf(const ViewState& v) {
     memo.addAll(v.gridN, v.gridN2, v.nsq, v.xMin, v.yMin, v.stepX, v.stepY, v.stepZ, v.power,
                 v.sliceIndex, v.sampleX, v.sampleY, v.sampleZ, v.iterZ, v.iterZPrev, v.iterC,
                 v.cAbsSum, v.iterations, v.towerSum, v.meshNodeCount);
-    memo.addAll(v.vx, v.vy, v.vz, v.vshade, v.nx, v.ny, v.nz);
+    for (const MeshArray* array : meshArraysOf(v)) memo.add(*array);
     return memo.take();
 }
 

@@ -8,9 +8,7 @@ ViewState::ViewState() { anyViewCalculating = 0; }
 
 void releaseGeometry(ViewState& view) {
     view.vertices.reset();
-    for (MeshArray* array :
-         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
-        array->reset();
+    for (MeshArray* array : meshArraysOf(view)) array->reset();
     view.meshNodeCount = 0;
     view.surfaceMemo.clear();
 }

@@ -8,6 +8,7 @@
 // is an int holding 0 or 1 and is tested for nonzero.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -154,6 +155,16 @@ void releaseGeometry(ViewState& view);
 // mesh arrays with their node count) into to: what a computation of one
 // step or one mesh on another thread needs of the view.
 void copyWorkingState(ViewState& to, const ViewState& from);
+
+// The seven mesh arrays in one order (vx, vy, vz, vshade, nx, ny, nz), for
+// code that treats them alike.
+inline constexpr std::size_t kMeshArrayCount = 7;
+inline std::array<MeshArray*, kMeshArrayCount> meshArraysOf(ViewState& v) {
+    return {&v.vx, &v.vy, &v.vz, &v.vshade, &v.nx, &v.ny, &v.nz};
+}
+inline std::array<const MeshArray*, kMeshArrayCount> meshArraysOf(const ViewState& v) {
+    return {&v.vx, &v.vy, &v.vz, &v.vshade, &v.nx, &v.ny, &v.nz};
+}
 
 // True while the seven mesh arrays are allocated.
 inline bool hasMesh(const ViewState& view) { return view.vx != nullptr; }

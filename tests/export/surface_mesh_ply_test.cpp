@@ -24,9 +24,7 @@ void makeTwoByTwoMesh(ViewState& view) {
     view.gridN2 = 2;
     view.nsq = 4;
     constexpr int kEntries = 3 * 4;
-    for (MeshArray* array :
-         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
-        *array = MeshArray(new float[kEntries]());
+    for (MeshArray* array : meshArraysOf(view)) *array = MeshArray(new float[kEntries]());
     view.meshNodeCount = kEntries;
     for (int i = 0; i <= 2; ++i) {
         for (int j = 0; j <= 2; ++j) {

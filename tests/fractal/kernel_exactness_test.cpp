@@ -123,7 +123,7 @@ std::vector<std::uint64_t> workingValues(const ViewState& v) {
 std::vector<float> meshValues(const ViewState& v) {
     std::vector<float> values;
     if (!hasMesh(v)) return values;
-    for (const MeshArray* array : {&v.vx, &v.vy, &v.vz, &v.vshade, &v.nx, &v.ny, &v.nz})
+    for (const MeshArray* array : meshArraysOf(v))
         values.insert(values.end(), array->get(), array->get() + v.meshNodeCount);
     return values;
 }

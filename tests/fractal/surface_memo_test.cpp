@@ -18,8 +18,7 @@ namespace {
 
 std::uint64_t meshFingerprint(const ViewState& view) {
     std::uint64_t hash = 1469598103934665603ull;
-    for (const MeshArray* array :
-         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
+    for (const MeshArray* array : meshArraysOf(view))
         for (std::size_t idx = 0; idx < view.meshNodeCount; ++idx) {
             std::uint32_t bits;
             std::memcpy(&bits, &(*array)[idx], sizeof bits);

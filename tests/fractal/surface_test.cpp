@@ -164,8 +164,7 @@ TEST(GenerateSurface, AMeshTooLargeForMemoryKeepsThePreviousOne) {
 // a change in the order of the arithmetic or a fused multiply-add shows.
 std::uint64_t fingerprint(const ViewState& view) {
     std::uint64_t hash = 1469598103934665603ull;
-    for (const MeshArray* array :
-         {&view.vx, &view.vy, &view.vz, &view.vshade, &view.nx, &view.ny, &view.nz})
+    for (const MeshArray* array : meshArraysOf(view))
         for (std::size_t idx = 0; idx < 81 * 81; ++idx) {
             unsigned char bytes[sizeof(float)];
             std::memcpy(bytes, &(*array)[idx], sizeof bytes);

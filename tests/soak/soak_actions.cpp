@@ -210,8 +210,12 @@ Violation SoakRun::newDocument(int id) {
     if (windowCount() != before + 1)
         return "now " + std::to_string(windowCount()) + " windows, expected " +
                std::to_string(before + 1);
-    // The new window must become ready: its initial update follows its first
-    // show.
+    return waitForNewWindowReady();
+}
+
+// The new window must become ready: its initial update follows its first
+// show.
+Violation SoakRun::waitForNewWindowReady() {
     QElapsedTimer clock;
     clock.start();
     while (!(activeView() && activeView()->viewReady) && clock.elapsed() < kPatienceMs)
@@ -372,14 +376,7 @@ Violation SoakRun::openFile(bool recent) {
         if (Violation violation = withOpenAnswer(cmd::kFileOpen, path)) return violation;
     }
     if (windowCount() > before + 1) return "more than one window opened";
-    if (windowCount() == before + 1) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!(activeView() && activeView()->viewReady) && clock.elapsed() < kPatienceMs)
-            runEventLoop(2);
-        if (!activeView() || !activeView()->viewReady)
-            return "the new window never got its initial update";
-    }
+    if (windowCount() == before + 1) return waitForNewWindowReady();
     return std::nullopt;
 }
 

@@ -128,6 +128,7 @@ private:
     // window (fewer when it ends sooner).
     Violation letIdleRun(int steps);
     Violation waitForFrameFit();
+    Violation waitForNewWindowReady();
     bool isUnfitted(const fw::ChildFrame* window) const;
     // The active window is about to be fitted to its picture.
     void expectFit();
