@@ -25,7 +25,13 @@ if ((sanitize)); then
   build="$root/build-asan"
   # Benchmarks say nothing under the sanitizers; leave them out.
   config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+  # intercept_tls_get_addr=0: the runtime of GCC 12 takes a thread-local block
+  # of a loaded library (Mesa's, LLVM's) that malloc happened to place 16 bytes
+  # into a page for the header older glibc put there, reads a start and size
+  # from the bytes before it, and the leak check at exit then crashes on that
+  # range ("Tracer caught signal 11"), now and then. Without the interceptor
+  # those blocks are still scanned as the linker's allocations.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Leaks of third-party libraries only (see the file); ours are never listed.
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
