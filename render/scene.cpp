@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 
 #include "fractal/sampling.h"
@@ -16,6 +17,8 @@
 namespace velmora {
 
 namespace {
+
+std::atomic<long long> meshVerticesPerBatch{kMeshVerticesPerBatch};
 
 void emitNode(const ViewState& view, std::size_t idx) {
     const GLfloat normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
@@ -76,9 +79,21 @@ void drawPointCloud(ViewState& view) {
     for (std::size_t idx = 0; idx < count; ++idx) drawPoint(view, (*view.vertices)[idx]);
 }
 
+void setMeshVerticesPerBatch(long long vertices) { meshVerticesPerBatch = vertices; }
+
 void drawSurfaceMesh(ViewState& view) {
     if (!meshCoversGrid(view)) return;
-    for (int i = 1; i <= view.gridN; ++i) drawMeshRow(view, i);
+    const long long rowVertices = 2LL * view.gridN2 + 1;
+    const long long batch = meshVerticesPerBatch.load(std::memory_order_relaxed);
+    long long unflushed = 0;
+    for (int i = 1; i <= view.gridN; ++i) {
+        drawMeshRow(view, i);
+        unflushed += rowVertices;
+        if (batch > 0 && unflushed >= batch && i < view.gridN) {
+            glFlush();
+            unflushed = 0;
+        }
+    }
 }
 
 GeometryStatus drawQuaternionScene(ViewState& view) {

@@ -26,6 +26,16 @@ void drawPointCloud(ViewState& view);
 // generated.
 void drawSurfaceMesh(ViewState& view);
 
+// Mesa's software rasteriser starts filling the picture only when its work
+// is flushed; handing it the mesh in batches of rows lets its threads draw
+// the first rows while the later ones are still lit and set up. The same
+// pixels: the rows still reach it in order, nothing else changes.
+inline constexpr long long kMeshVerticesPerBatch = 32768;
+
+// The batch size drawSurfaceMesh uses from now on: a glFlush after each row
+// that completes at least this many vertices (0: no flush in the mesh).
+void setMeshVerticesPerBatch(long long vertices);
+
 // One glColor3ub from colorInput by the colour rule.
 void applyColorRule(const ViewState& view);
 

@@ -1,9 +1,14 @@
+#include "render/scene.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fractal/calculation.h"
 #include "headless/picture_renderer.h"
@@ -178,6 +183,35 @@ TEST(Surface, MeshThatWasNeverGeneratedIsNotDrawn) {
     test::openSizedView(view, *context, 64, 48);
     releaseGeometry(view);
     EXPECT_EQ(test::countNonBlack(test::paintAndRead(view, *context)), 0);
+}
+
+// The frame with the mesh handed over in one piece, row by row and in the
+// usual batches, for a turned surface and a turned cloud with its surface.
+TEST(Surface, MeshFlushedInBatchesGivesTheSamePixels) {
+    auto context = test::makeContext(320, 240);
+    ASSERT_TRUE(context);
+    for (const bool cloud : {false, true}) {
+        ViewState view;
+        view.meshSize = 256;  // rows of 513 vertices: four batches
+        view.rotX = 35.0f;
+        view.rotZ = -50.0f;
+        test::openSizedView(view, *context, 320, 240);
+        if (cloud) {
+            startQuaternionCalculation(view);
+            ASSERT_EQ(finishCalculation(view, *context), ScanOutcome::finished);
+        }
+        std::vector<std::optional<std::string>> files;
+        for (const long long batch : {0LL, 1LL, kMeshVerticesPerBatch}) {
+            setMeshVerticesPerBatch(batch);
+            const FrameBitmap frame = test::paintAndRead(view, *context);
+            files.push_back(bitmapFileBytes(frame.header, frame.pixelBlock()));
+        }
+        setMeshVerticesPerBatch(kMeshVerticesPerBatch);
+        EXPECT_GT(test::countNonBlack(test::paintAndRead(view, *context)), 320 * 240 / 3);
+        ASSERT_TRUE(files[0]);
+        EXPECT_TRUE(files[1] == files[0]) << "row by row, cloud " << cloud;
+        EXPECT_TRUE(files[2] == files[0]) << "usual batches, cloud " << cloud;
+    }
 }
 
 TEST(Cloud, DefaultCalculationShowsItsPoints) {
