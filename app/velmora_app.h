@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class CVelmoraApp final : public fw::Application {
+class CVelmoraApp : public fw::Application {
 public:
     CVelmoraApp();
 

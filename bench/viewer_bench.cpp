@@ -1,6 +1,7 @@
 // The viewer's responsiveness inside the running application: from an arrow
 // key to the finished frame, from "Draw3D Quaternion" to the finished cloud
-// picture through the idle time, and from "Abort" to the stop of a step that
+// picture through the idle time, the longest an idle pass holds the window
+// while a cloud is calculated, and from "Abort" to the stop of a step that
 // would take hours. Needs a display (the benchmark script runs it in a
 // private X server).
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -25,7 +27,29 @@ namespace {
 
 using velmora::CVelmoraView;
 
-std::unique_ptr<velmora::CVelmoraApp> theApp;
+// The application with a clock on its idle passes. The pass that ends a
+// calculation also paints the finished picture; it is timed apart.
+class TimedIdleApp : public velmora::CVelmoraApp {
+public:
+    bool OnIdle(long count) override {
+        const bool calculatedBefore = velmora::anyViewCalculating != 0;
+        QElapsedTimer clock;
+        clock.start();
+        const bool more = CVelmoraApp::OnIdle(count);
+        const qint64 took = clock.nsecsElapsed();
+        if (calculatedBefore && velmora::anyViewCalculating == 0)
+            picturePass = took;
+        else if (calculatedBefore)
+            longestStepPass = std::max(longestStepPass, took);
+        return more;
+    }
+    void resetClocks() { longestStepPass = picturePass = 0; }
+
+    qint64 longestStepPass = 0;
+    qint64 picturePass = 0;
+};
+
+std::unique_ptr<TimedIdleApp> theApp;
 
 CVelmoraView* activeView() {
     return dynamic_cast<CVelmoraView*>(theApp->mainFrame()->activeView());
@@ -102,6 +126,30 @@ void BM_StepsSentDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_StepsSentDirectly)->Unit(benchmark::kMillisecond);
 
+void BM_LongestIdleStepPass(benchmark::State& state) {
+    CVelmoraView& view = *activeView();
+    const KeptParameters kept(view);
+    view.meshSize = static_cast<int>(state.range(0));
+    qint64 picturePass = 0;
+    for (auto _ : state) {
+        theApp->resetClocks();
+        theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+        runUntil([&view] { return view.isCalculating == 0; });
+        state.SetIterationTime(static_cast<double>(theApp->longestStepPass) * 1e-9);
+        picturePass = std::max(picturePass, theApp->picturePass);
+    }
+    state.counters["picture_pass_ms"] = static_cast<double>(picturePass) * 1e-6;
+    state.SetLabel("the longest idle pass of a whole calculation");
+}
+BENCHMARK(BM_LongestIdleStepPass)
+    ->Arg(80)
+    ->Arg(320)
+    ->Arg(1024)
+    ->ArgName("mesh")
+    ->Iterations(5)  // the time is the longest pass, not the whole run
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Every sample stays inside for good (the Julia set of z² with c = 0 is the
 // unit ball, and the zoomed grid lies within it): one step takes hours.
 void BM_AbortAStepThatWouldTakeHours(benchmark::State& state) {
@@ -111,24 +159,33 @@ void BM_AbortAStepThatWouldTakeHours(benchmark::State& state) {
     view.cr = view.ci = view.cj = view.ck = 0.0;
     view.magnification = 10.0;
     view.maxIterations = INT_MAX;
+    qint64 longestIdlePass = 0;
     for (auto _ : state) {
         theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
         runUntil([] { return velmora::backgroundStepsRunning() == 1; });
+        theApp->resetClocks();
         QElapsedTimer clock;
+        clock.start();
+        runUntil([&clock] { return clock.elapsed() >= 50; });  // the window goes on
+        longestIdlePass = std::max(longestIdlePass, theApp->longestStepPass);
         clock.start();
         theApp->mainFrame()->sendCommand(velmora::cmd::kAbort);
         runUntil([] { return velmora::backgroundStepsRunning() == 0; });
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     }
+    state.counters["longest_idle_pass_ms"] = static_cast<double>(longestIdlePass) * 1e-6;
     state.SetLabel("until the step's thread has stopped");
 }
-BENCHMARK(BM_AbortAStepThatWouldTakeHours)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbortAStepThatWouldTakeHours)
+    ->Iterations(10)  // each lets the window run 50 ms first
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
-    theApp = std::make_unique<velmora::CVelmoraApp>();
+    theApp = std::make_unique<TimedIdleApp>();
     theApp->setPrompts(std::make_unique<velmora::fw::ScriptedPrompts>());
     if (!theApp->InitInstance()) return 1;
     runUntil([] { return activeView() != nullptr && activeView()->viewReady != 0; });
