@@ -98,6 +98,27 @@ void BM_ArrowKeyToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrowKeyToFrame)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmark::kMillisecond);
 
+// What the user waits for: from the key to the window's buffer swap after
+// the new frame was composed into the whole window.
+void BM_ArrowKeyToScreen(benchmark::State& state) {
+    CVelmoraView& view = *activeView();
+    const KeptParameters kept(view);
+    view.meshSize = static_cast<int>(state.range(0));
+    theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+    finishCloud(view);
+    int swaps = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&swaps] { ++swaps; });
+    for (auto _ : state) {
+        const int before = swaps;
+        QTest::keyClick(&view, Qt::Key_Right);
+        runUntil([&swaps, before] { return swaps > before; });
+    }
+    QObject::disconnect(counting);
+    state.SetLabel("cloud with surface, 320x240, composed into the window");
+}
+BENCHMARK(BM_ArrowKeyToScreen)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmark::kMillisecond);
+
 void BM_DrawQuaternionToCloudPicture(benchmark::State& state) {
     CVelmoraView& view = *activeView();
     for (auto _ : state) {
