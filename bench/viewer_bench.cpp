@@ -71,6 +71,14 @@ void finishCloud(CVelmoraView& view) {
     benchmark::DoNotOptimize(view.grabFramebuffer());
 }
 
+// The cloud of this mesh size, calculated and drawn: where the arrow-key
+// benchmarks start.
+void showFinishedCloud(CVelmoraView& view, int meshSize) {
+    view.meshSize = meshSize;
+    theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
+    finishCloud(view);
+}
+
 // The view's parameters as they were, again when the benchmark ends.
 class KeptParameters {
 public:
@@ -85,9 +93,7 @@ private:
 void BM_ArrowKeyToFrame(benchmark::State& state) {
     CVelmoraView& view = *activeView();
     const KeptParameters kept(view);
-    view.meshSize = static_cast<int>(state.range(0));
-    theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
-    finishCloud(view);
+    showFinishedCloud(view, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QTest::keyClick(&view, Qt::Key_Right);
         // The frame the key asked for, drawn (grabbing paints it and waits
@@ -103,9 +109,7 @@ BENCHMARK(BM_ArrowKeyToFrame)->Arg(80)->Arg(320)->ArgName("mesh")->Unit(benchmar
 void BM_ArrowKeyToScreen(benchmark::State& state) {
     CVelmoraView& view = *activeView();
     const KeptParameters kept(view);
-    view.meshSize = static_cast<int>(state.range(0));
-    theApp->mainFrame()->sendCommand(velmora::cmd::kDrawQuaternion);
-    finishCloud(view);
+    showFinishedCloud(view, static_cast<int>(state.range(0)));
     int swaps = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&swaps] { ++swaps; });
