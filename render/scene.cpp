@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 
 #include "fractal/sampling.h"
@@ -18,7 +17,8 @@ namespace velmora {
 
 namespace {
 
-std::atomic<long long> meshVerticesPerBatch{kMeshVerticesPerBatch};
+// Drawing runs on the thread of the context, as does the setter (tests).
+long long meshVerticesPerBatch = kMeshVerticesPerBatch;
 
 void emitNode(const ViewState& view, std::size_t idx) {
     const GLfloat normal[3] = {view.nx[idx], view.ny[idx], view.nz[idx]};
@@ -84,12 +84,11 @@ void setMeshVerticesPerBatch(long long vertices) { meshVerticesPerBatch = vertic
 void drawSurfaceMesh(ViewState& view) {
     if (!meshCoversGrid(view)) return;
     const long long rowVertices = 2LL * view.gridN2 + 1;
-    const long long batch = meshVerticesPerBatch.load(std::memory_order_relaxed);
     long long unflushed = 0;
     for (int i = 1; i <= view.gridN; ++i) {
         drawMeshRow(view, i);
         unflushed += rowVertices;
-        if (batch > 0 && unflushed >= batch && i < view.gridN) {
+        if (meshVerticesPerBatch > 0 && unflushed >= meshVerticesPerBatch && i < view.gridN) {
             glFlush();
             unflushed = 0;
         }
