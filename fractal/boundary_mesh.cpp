@@ -27,6 +27,18 @@ constexpr int kLargestBoundaryMeshSize = 30000;
 
 constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
 
+// Every slice as the lattice's classification decides it.
+class ClassifiedSlices : public BoundarySliceSource {
+public:
+    explicit ClassifiedSlices(const BoundaryLattice& lattice) : lattice_(lattice) {}
+    void slice(std::int64_t i, std::vector<std::uint8_t>& inside) override {
+        classifyLatticeSlice(lattice_, i, inside);
+    }
+
+private:
+    const BoundaryLattice& lattice_;
+};
+
 struct Vec3 {
     double x, y, z;
 };
@@ -52,8 +64,9 @@ struct PendingTriangle {
 // sample p − 1, from −1 to N + 1.
 class MeshBuilder {
 public:
-    MeshBuilder(const BoundaryLattice& lattice, BoundaryMeshSink& sink)
+    MeshBuilder(const BoundaryLattice& lattice, BoundarySliceSource& slices, BoundaryMeshSink& sink)
         : lattice_(lattice),
+          source_(slices),
           sink_(sink),
           width_(lattice.samples() + 2),
           slices_{std::vector<std::uint8_t>(width_ * width_),
@@ -86,7 +99,7 @@ private:
     void loadSlice(std::int64_t i, std::vector<std::uint8_t>& padded) {
         std::fill(padded.begin(), padded.end(), std::uint8_t{0});
         if (i < 0 || i > lattice_.size) return;
-        classifyLatticeSlice(lattice_, i, inside_);
+        source_.slice(i, inside_);
         const std::int64_t n = lattice_.samples();
         for (std::int64_t j = 0; j < n; ++j)
             std::copy_n(inside_.begin() + j * n, n, padded.begin() + (j + 1) * width_ + 1);
@@ -266,6 +279,7 @@ private:
     }
 
     const BoundaryLattice& lattice_;
+    BoundarySliceSource& source_;
     BoundaryMeshSink& sink_;
     std::int64_t width_;
     std::array<std::vector<std::uint8_t>, 2> slices_;
@@ -306,10 +320,18 @@ Status checkBoundaryLatticeSize(int size) {
 }
 
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
+                                                     BoundarySliceSource& slices,
                                                      BoundaryMeshSink& sink,
                                                      const BoundaryProgress& progress) {
-    MeshBuilder builder(lattice, sink);
+    MeshBuilder builder(lattice, slices, sink);
     return builder.build(progress);
+}
+
+std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
+                                                     BoundaryMeshSink& sink,
+                                                     const BoundaryProgress& progress) {
+    ClassifiedSlices slices(lattice);
+    return buildBoundaryMesh(lattice, slices, sink, progress);
 }
 
 }  // namespace velmora

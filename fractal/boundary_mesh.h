@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/expected.h"
 #include "fractal/boundary_lattice.h"
@@ -37,6 +38,16 @@ struct BoundaryMeshFigures {
     double volume = 0.0;  // enclosed, in the cloud's units cubed
 };
 
+// Supplies the lattice's classification one slice at a time, i = 0 … N in
+// that order, into inside[j × (N + 1) + k] (1 inside, 0 outside): where a
+// caller decides the slices another way or keeps only some inside samples.
+// The vertices are still placed by the exact classification (insideAt).
+class BoundarySliceSource {
+public:
+    virtual ~BoundarySliceSource() = default;
+    virtual void slice(std::int64_t i, std::vector<std::uint8_t>& inside) = 0;
+};
+
 // Told the fraction done after each slab; returns false to cancel.
 using BoundaryProgress = std::function<bool(double fraction)>;
 
@@ -54,6 +65,12 @@ Status checkBoundaryLatticeSize(int size);
 
 // Builds the mesh into sink. Returns nullopt when progress cancelled.
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
+                                                     BoundaryMeshSink& sink,
+                                                     const BoundaryProgress& progress = {});
+
+// The same over slices the source gives.
+std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
+                                                     BoundarySliceSource& slices,
                                                      BoundaryMeshSink& sink,
                                                      const BoundaryProgress& progress = {});
 
