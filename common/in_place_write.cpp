@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <new>
+#include <optional>
 
 #include "common/exit_signals.h"
 #include "common/temporary_file.h"
@@ -101,8 +101,8 @@ InPlaceOutcome rewriteInPlace(const std::string& path, int source, std::uint64_t
     Descriptor backup(-1);
     if (readable && olderSize > 0) {
         backup.fd = openNamelessFileIn(backupFolder);
-        const CopyOutcome saved =
-            backup.fd < 0 ? CopyOutcome{0, -backup.fd} : copyFileStart(target.fd, backup.fd, olderSize);
+        const CopyOutcome saved = backup.fd < 0 ? CopyOutcome{0, -backup.fd}
+                                                : copyFileStart(target.fd, backup.fd, olderSize);
         if (!saved.ok()) {
             outcome.code = saved.readError != 0 ? saved.readError : saved.writeError;
             outcome.inTemporary = saved.writeError != 0;

@@ -9,9 +9,9 @@
 namespace velmora {
 
 struct InPlaceOutcome {
-    int code = 0;                // errno value, 0 when the file holds the new bytes
-    bool inTemporary = false;    // the failure was in the backup or the source
-    bool restored = true;        // the file holds its older bytes again (or was not touched)
+    int code = 0;              // errno value, 0 when the file holds the new bytes
+    bool inTemporary = false;  // the failure was in the backup or the source
+    bool restored = true;      // the file holds its older bytes again (or was not touched)
 };
 
 // Puts the first `size` bytes of the open file `source` into the regular

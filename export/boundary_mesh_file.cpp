@@ -14,6 +14,7 @@
 
 #include "common/c_locale_text.h"
 #include "common/output_file.h"
+#include "fractal/boundary_mesh_checks.h"
 
 namespace velmora {
 
@@ -209,6 +210,7 @@ Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
     const BoundaryProgress& progress) {
     if (Status usable = checkBoundaryLatticeSize(lattice.size); !usable)
         return fail(usable.error());
+    if (Status usable = checkBoundaryWindow(lattice); !usable) return fail(usable.error());
     OutputFile out(path, patchingFor(format));
     if (out.failure()) return fail(out.failure()->message());
     try {

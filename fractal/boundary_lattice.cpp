@@ -14,10 +14,15 @@ namespace {
 constexpr std::int64_t kLinesPerTask = 32;
 
 // Sample index k along a line from a stored point's z: the kernel stores
-// float((2k − N) × halfStep), so the index is recovered by rounding.
+// float((2k − N) × halfStep), so the index is recovered by rounding. A
+// window whose steps floats cannot carry (checkBoundaryWindow) recovers
+// nothing sensible; the index then stays within the line.
 std::int64_t sampleIndexOf(const BoundaryLattice& lattice, float z) {
-    return std::llround(static_cast<double>(z) / lattice.halfStepY / 2.0 +
-                        static_cast<double>(lattice.size) / 2.0);
+    const double index =
+        static_cast<double>(z) / lattice.halfStepY / 2.0 + static_cast<double>(lattice.size) / 2.0;
+    if (!(index > 0.0)) return 0;  // NaN too
+    if (index >= static_cast<double>(lattice.samples())) return lattice.samples();
+    return std::llround(index);
 }
 
 // A kernel line keeps only where it enters and leaves the set: entering at
@@ -30,9 +35,10 @@ void fillLine(const BoundaryLattice& lattice, const LineResult& line, std::uint8
     for (std::size_t p = 0; p < line.points.size(); ++p) {
         const std::int64_t k = sampleIndexOf(lattice, line.points[p].z);
         if (p % 2 == 0) {
-            enteredAt = k - 1;
+            enteredAt = std::max<std::int64_t>(k - 1, 0);
         } else {
-            std::fill(inside + enteredAt, inside + k, std::uint8_t{1});
+            if (enteredAt >= 0 && enteredAt < k)
+                std::fill(inside + enteredAt, inside + k, std::uint8_t{1});
             enteredAt = -1;
         }
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "export/boundary_mesh_file.h"
+#include "fractal/boundary_mesh.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
 #include "tools/standard_output.h"
@@ -153,6 +154,16 @@ Status oneStandardOutput(const BatchOptions& options) {
     return {};
 }
 
+// Without --boundary-size the boundary mesh's lattice is the mesh size,
+// which must then make a usable one: a usage error as the option's would be.
+Status usableDefaultBoundarySize(const BatchOptions& options) {
+    if (!options.boundaryFile || options.boundarySize) return {};
+    const Status usable = checkBoundaryLatticeSize(options.meshSize);
+    if (usable) return {};
+    return fail(usable.error() + " Without --boundary-size it is the mesh size, " +
+                std::to_string(options.meshSize) + ".");
+}
+
 // Walks the arguments; each step consumes one option (with its value) or
 // one positional argument.
 class Parser {
@@ -162,6 +173,7 @@ public:
     ParsedCommandLine run() {
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
         if (status_) status_ = oneStandardOutput(options_);
+        if (status_) status_ = usableDefaultBoundarySize(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);
     }

@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
               "Boundary mesh size must be at least 2."),
         usage("BoundarySizeOne", {"--boundary", "out.stl", "--boundary-size", "1"},
               "Boundary mesh size must be at least 2."),
+        usage("BoundaryOfMeshSizeOne", {"--mesh", "1", "--boundary", "out.stl"},
+              "Boundary mesh size must be at least 2. Without --boundary-size it is the mesh "
+              "size, 1."),
+        usage("BoundaryOfMeshSizeZero", {"--boundary", "out.stl", "--mesh", "0"},
+              "Boundary mesh size must be at least 2. Without --boundary-size it is the mesh "
+              "size, 0."),
         usage("BoundarySizeNotANumber", {"--boundary-size", "-3"},
               "boundary mesh size '-3' is not a whole number"),
         fileError("BoundaryUnwritable", {"--boundary", "none/out.stl", "--boundary-size", "4"},
