@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-
 namespace velmora {
 
 namespace {
@@ -35,11 +34,12 @@ std::string stepText(double step) {
 Status checkBoundaryWindow(const BoundaryLattice& lattice) {
     if (fitsFloats(lattice.halfStepX, lattice.size) && fitsFloats(lattice.halfStepY, lattice.size))
         return {};
-    const double step = 2 * (fitsFloats(lattice.halfStepX, lattice.size) ? lattice.halfStepY
-                                                                          : lattice.halfStepX);
-    return fail("The boundary mesh's window is too small or too large for float coordinates "
-                "(lattice step " +
-                stepText(step) + "); a positive magnification nearer 1 gives one that fits.");
+    const double step =
+        2 * (fitsFloats(lattice.halfStepX, lattice.size) ? lattice.halfStepY : lattice.halfStepX);
+    return fail(
+        "The boundary mesh's window is too small or too large for float coordinates "
+        "(lattice step " +
+        stepText(step) + "); a positive magnification nearer 1 gives one that fits.");
 }
 
 Status checkBoundaryMeshNotEmpty(const BoundaryMeshFigures& figures, const std::string& name) {

@@ -26,7 +26,7 @@ namespace {
 
 Status geometryError(GeometryStatus status, const ViewState& view) {
     if (status == GeometryStatus::ok) return {};
-    return fail(meshTooLargeMessage(view.meshSize));
+    return fail(meshTooLargeMessage(view.meshSize, kMeshOptionAdvice));
 }
 
 // The viewer's new window: defaults, the picture size, the window's

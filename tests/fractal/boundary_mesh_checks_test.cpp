@@ -27,11 +27,10 @@ struct WindowCase {
 // and the window's corners to stay below half the largest float (1.7e38).
 TEST(BoundaryWindow, PassesWhatFloatsCanCarry) {
     const WindowCase cases[] = {
-        {1.2, 40, true},          {1e30, 40, true},         {1e-30, 40, true},
-        {1e33, 400, true},        {1e-37, 4, true},         {1e34, 400, false},
-        {1e44, 40, false},        {1e300, 40, false},       {0.0, 40, false},
-        {1e-40, 40, false},       {1e-300, 40, false},      {-1.2, 40, false},
-        {kNan, 40, false},        {kInfinity, 40, false},   {-kInfinity, 40, false},
+        {1.2, 40, true},   {1e30, 40, true},       {1e-30, 40, true},       {1e33, 400, true},
+        {1e-37, 4, true},  {1e34, 400, false},     {1e44, 40, false},       {1e300, 40, false},
+        {0.0, 40, false},  {1e-40, 40, false},     {1e-300, 40, false},     {-1.2, 40, false},
+        {kNan, 40, false}, {kInfinity, 40, false}, {-kInfinity, 40, false},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.magnification << " at " << c.size);
@@ -51,9 +50,10 @@ TEST(BoundaryWindow, PassesWhatFloatsCanCarry) {
 TEST(BoundaryWindow, TheRefusalNamesTheStep) {
     ViewParameters parameters;
     parameters.magnification = 0;
-    EXPECT_EQ("The boundary mesh's window is too small or too large for float coordinates "
-              "(lattice step inf); a positive magnification nearer 1 gives one that fits.",
-              checkBoundaryWindow(boundaryLatticeOf(parameters, 8)).error());
+    EXPECT_EQ(
+        "The boundary mesh's window is too small or too large for float coordinates "
+        "(lattice step inf); a positive magnification nearer 1 gives one that fits.",
+        checkBoundaryWindow(boundaryLatticeOf(parameters, 8)).error());
 }
 
 // Whatever the window, the vectorised classification writes only its slice
@@ -76,9 +76,10 @@ TEST(BoundaryWindow, ClassificationStaysInItsSliceOnAnyWindow) {
 
 TEST(BoundaryMeshNotEmpty, SaysAnEmptyMesh) {
     BoundaryMeshFigures figures;
-    EXPECT_EQ("The boundary mesh \"out.stl\" is empty: no sample of its lattice is inside the "
-              "set; a larger lattice size may find some.",
-              checkBoundaryMeshNotEmpty(figures, "out.stl").error());
+    EXPECT_EQ(
+        "The boundary mesh \"out.stl\" is empty: no sample of its lattice is inside the "
+        "set; a larger lattice size may find some.",
+        checkBoundaryMeshNotEmpty(figures, "out.stl").error());
     figures.triangles = 1;
     EXPECT_TRUE(checkBoundaryMeshNotEmpty(figures, "out.stl"));
 }

@@ -173,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"MagnificationNan", withLine(kMagnificationLine, "nan"), 1, kRefusal},
         HostileCase{"MagnificationInfinite", withLine(kMagnificationLine, "inf"), 1, kRefusal},
         HostileCase{"MagnificationNegative", withLine(kMagnificationLine, "-1.2"), 1, kRefusal},
-        HostileCase{"Utf16", [](std::vector<std::string> lines) { return utf16(joined(lines)); },
-                    1, kRefusal},
-        HostileCase{"LinesOfSpaces", [](std::vector<std::string>) { return everyLine("   "); },
-                    1, kRefusal},
-        HostileCase{"LinesOfLetters", [](std::vector<std::string>) { return everyLine("abc"); },
-                    1, kRefusal},
+        HostileCase{"Utf16", [](std::vector<std::string> lines) { return utf16(joined(lines)); }, 1,
+                    kRefusal},
+        HostileCase{"LinesOfSpaces", [](std::vector<std::string>) { return everyLine("   "); }, 1,
+                    kRefusal},
+        HostileCase{"LinesOfLetters", [](std::vector<std::string>) { return everyLine("abc"); }, 1,
+                    kRefusal},
         HostileCase{"MagnificationLarge", withLine(kMagnificationLine, "1e30"), 0,
                     "velmora-render: boundary mesh \"hostile."},
         HostileCase{"ConstantsNan",
@@ -194,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                         lines[kFirstConstantLine + 2] = "-inf\r";
                         return joined(lines);
                     },
-                    1,
-                    "velmora-render: boundary mesh \"hostile."}),
+                    1, "velmora-render: boundary mesh \"hostile."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The empty mesh's warning in full, and the file it leaves: valid, and
@@ -270,6 +269,34 @@ TEST_F(BoundarySafety, ASignalLeavesAHardLinkedTargetWhole) {
         EXPECT_EQ(readFile("other.stl"), "older bytes");
         EXPECT_EQ(names(folder_), (std::vector<std::string>{"linked.stl", "other.stl"}));
     }
+}
+
+// As an ordinary user allowed one process (ulimit -u 1), no thread can
+// start: the run does without them and writes the same bytes.
+TEST_F(BoundarySafety, NoThreadsToBeHadGiveTheSameBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own threads need the processes the limit denies";
+#else
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to change user";
+    fs::permissions(folder_, fs::perms::all);
+    const std::vector<std::string> outputs = {"--boundary", "mesh.stl", "--boundary-size",
+                                              "40",         "--cloud",  "cloud.ply"};
+    std::vector<std::string> arguments = {"-q"};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    ASSERT_EQ(run(arguments).exitCode, 0);
+    const std::string mesh = readFile("mesh.stl"), cloud = readFile("cloud.ply");
+    fs::remove(folder_ / "mesh.stl");
+    fs::remove(folder_ / "cloud.ply");
+    std::vector<std::string> limited = {
+        "-c",
+        "ulimit -u 1 && exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\"",
+        VELMORA_RENDER_BINARY};
+    limited.insert(limited.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = testing::runProcess("/bin/bash", limited, folder_.string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(mesh == readFile("mesh.stl"));
+    EXPECT_TRUE(cloud == readFile("cloud.ply"));
+#endif
 }
 
 }  // namespace

@@ -158,7 +158,9 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
     const ProcessResult result = run({"--mesh", "1000000"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.starts_with("velmora-render: Mesh size 1000000 needs")) << result.err;
-    EXPECT_TRUE(result.err.ends_with(kUsageHint)) << result.err;
+    // The advice names the option, not the viewer's dialog field.
+    EXPECT_TRUE(result.err.ends_with(std::string(" Please give a smaller --mesh.\n") + kUsageHint))
+        << result.err;
 }
 
 // Runs velmora-render with its address space held to kibibytes.
