@@ -208,25 +208,43 @@ TEST_F(BoundarySafety, AnEmptyMeshIsWrittenAndSaid) {
     EXPECT_EQ(readFile("empty.stl").size(), 84u);
 }
 
-// A hard-linked target on a disk too full for the new mesh keeps its older
-// bytes under both names.
+// Every kind of output to a hard-linked target on a full disk: the run
+// fails naming the disk's error, and both names keep the older bytes.
 TEST_F(BoundarySafety, AFullDiskLeavesAHardLinkedTargetWhole) {
     const fs::path disk = smallDisk("size=256k");
     if (disk.empty()) GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
-    for (const char* name : {"mesh.stl", "mesh.ply"}) {
-        SCOPED_TRACE(name);
-        std::ofstream(disk / name) << "older bytes";
-        fs::create_hard_link(disk / name, disk / (std::string("other-") + name));
+    struct Output {
+        const char* option;
+        const char* name;
+    };
+    const Output outputs[] = {{"-o", "picture.bmp"},       {"-o", "picture.png"},
+                              {"--cloud", "cloud.ply"},    {"--surface", "surface.ply"},
+                              {"--write-params", "p.vlm"}, {"--boundary", "mesh.stl"},
+                              {"--boundary", "mesh.ply"}};
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(output.name);
+        const fs::path target = disk / output.name, other = disk / "other";
+        std::ofstream(target) << "older bytes";
+        fs::create_hard_link(target, other);
+        // Every block of the disk taken.
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size())) {
+            }
+        }
         const ProcessResult result =
-            run({"-q", "--boundary", (disk / name).string(), "--boundary-size", "60"});
+            run({"-q", output.option, target.string(), "--mesh", "40", "--boundary-size", "20"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
-        EXPECT_EQ(readFile((fs::path("disk") / name).string()), "older bytes");
-        EXPECT_EQ(readFile((fs::path("disk") / (std::string("other-") + name)).string()),
-                  "older bytes");
-        fs::remove(disk / name);
-        fs::remove(disk / (std::string("other-") + name));
-        EXPECT_TRUE(names(disk).empty());
+        EXPECT_EQ(readFile((fs::path("disk") / output.name).string()), "older bytes");
+        EXPECT_EQ(readFile("disk/other"), "older bytes");
+        std::vector<std::string> expected = {"filler", output.name, "other"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names(disk), expected);
+        fs::remove(target);
+        fs::remove(other);
+        fs::remove(disk / "filler");
     }
 }
 
