@@ -266,7 +266,8 @@ std::string helpText() {
     }
     text +=
         "\nAn output FILE of - is the standard output, for one output at most; there -o writes\n"
-        "a BMP picture and --boundary a binary STL. A file named - is written as ./-.\n";
+        "a BMP picture and --boundary a binary STL. A file named - is given as ./-; -o and\n"
+        "--boundary take the format from the name's ending, so there it needs one (./-.bmp).\n";
     text +=
         "\nExit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage "
         "error.\n";

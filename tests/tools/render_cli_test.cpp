@@ -422,5 +422,20 @@ TEST_F(RenderCli, RefusedBoundaryLeavesTheOldFile) {
     EXPECT_EQ(names, std::vector<std::string>{"old.ply"});
 }
 
+// A file named "-" is given as "./-"; the outputs that take their format
+// from the name's ending need one there.
+TEST_F(RenderCli, AFileNamedDashIsGivenAsDotSlashDash) {
+    ASSERT_EQ(run({"-q", "--mesh", "2", "--cloud", "./-"}).exitCode, 0);
+    EXPECT_TRUE(readFile("-").starts_with("ply\n"));
+    ASSERT_EQ(run({"-q", "--boundary", "./-.stl", "--boundary-size", "6"}).exitCode, 0);
+    EXPECT_GT(readFile("-.stl").size(), 84u);
+    const ProcessResult bare = run({"-q", "--boundary", "./-"});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_TRUE(bare.err.starts_with(
+        "velmora-render: cannot write a boundary mesh to \"./-\": the name must end in .stl or "
+        ".ply"))
+        << bare.err;
+}
+
 }  // namespace
 }  // namespace velmora
