@@ -248,6 +248,31 @@ TEST_F(BoundarySafety, AFullDiskLeavesAHardLinkedTargetWhole) {
     }
 }
 
+// The standard output gets the STL whole from $TMPDIR; when that folder is
+// too small, the message names it rather than the output.
+TEST_F(BoundarySafety, TheSpoolHonoursTmpdirAndNamesIt) {
+    const fs::path disk = smallDisk("size=64k");
+    if (disk.empty()) GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous ? previous : "";
+    ::setenv("TMPDIR", disk.c_str(), 1);
+    const ProcessResult small = run({"-q", "--boundary", "-", "--boundary-size", "40"});
+    const ProcessResult roomy = run({"-q", "--boundary", "-", "--boundary-size", "8"});
+    previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(small.exitCode, 1);
+    EXPECT_EQ(small.err,
+              "velmora-render: Cannot write \"/dev/stdout\": No space left on device "
+              "in the temporary folder \"" +
+                  disk.string() + "\"\n");
+    EXPECT_EQ(small.out, "");
+    EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
+    ASSERT_GT(roomy.out.size(), 84u);
+    std::uint32_t count = 0;
+    for (int n = 3; n >= 0; --n) count = count << 8 | static_cast<unsigned char>(roomy.out[80 + n]);
+    EXPECT_EQ(roomy.out.size(), 84u + 50u * count);
+    EXPECT_TRUE(names(disk).empty());
+}
+
 // Whether the process has a temporary file open in folder: the mesh is
 // being built.
 bool buildsIn(pid_t pid, const fs::path& folder) {
