@@ -28,6 +28,7 @@
 #include "fractal/boundary_mesh.h"
 #include "fractal/boundary_mesh_checks.h"
 #include "fractal/view_state.h"
+#include "fuzz/scratch_file.h"
 #include "params/parameter_file.h"
 
 namespace {
@@ -35,39 +36,8 @@ namespace {
 constexpr int kLatticeSize = 6;
 constexpr int kIterationCap = 200;
 
-// One file for the whole run, removed when the process ends normally.
-class ScratchFile {
-public:
-    ScratchFile() {
-        const char* directory = std::getenv("TMPDIR");
-        path_ = std::string(directory && *directory ? directory : "/tmp") +
-                "/velmora-fuzz-mesh-XXXXXX.vlm";
-        const int descriptor = mkstemps(path_.data(), 4);
-        if (descriptor < 0) {
-            std::perror("mkstemps");
-            std::abort();
-        }
-        close(descriptor);
-    }
-    ~ScratchFile() { std::remove(path_.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    void write(std::string_view bytes) const {
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (!file) std::abort();
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            std::abort();
-        if (std::fclose(file) != 0) std::abort();
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-const ScratchFile& scratchFile() {
-    static const ScratchFile file;
+const velmora::fuzzing::ScratchFile& scratchFile() {
+    static const velmora::fuzzing::ScratchFile file("velmora-fuzz-mesh");
     return file;
 }
 
@@ -87,8 +57,7 @@ public:
         for (int n = 0; n < 3; ++n) {
             if (corners[n] >= vertices_.size()) __builtin_trap();
             const velmora::Point3f& given = vertices_[corners[n]];
-            if (given.x != positions[n].x || given.y != positions[n].y ||
-                given.z != positions[n].z)
+            if (given.x != positions[n].x || given.y != positions[n].y || given.z != positions[n].z)
                 __builtin_trap();
         }
         if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
@@ -118,7 +87,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ScratchFile& file = scratchFile();
+    const velmora::fuzzing::ScratchFile& file = scratchFile();
     file.write(std::string_view(reinterpret_cast<const char*>(data), size));
 
     velmora::ViewState view;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/tools/process_runner.h"
+#include "tests/tools/render_cli_fixture.h"
 
 namespace velmora {
 namespace {
@@ -33,31 +34,11 @@ constexpr const char* kRefusal =
     "velmora-render: The boundary mesh's window is too small or too large for float "
     "coordinates (lattice step ";
 
-class BoundarySafety : public ::testing::Test {
+class BoundarySafety : public testing::RenderCliFixture {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "velmora-safe-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
     void TearDown() override {
         for (const fs::path& mounted : mounts_) ::umount(mounted.c_str());
-        fs::remove_all(folder_);
-    }
-
-    ProcessResult run(const std::vector<std::string>& arguments) const {
-        return testing::runProcess(VELMORA_RENDER_BINARY, arguments, folder_.string());
-    }
-
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
-
-    std::string readFile(const std::string& name) const {
-        std::ifstream stream(folder_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
+        RenderCliFixture::TearDown();
     }
 
     std::vector<std::string> names(const fs::path& folder) const {
@@ -77,7 +58,6 @@ protected:
         return disk;
     }
 
-    fs::path folder_;
     std::vector<fs::path> mounts_;
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/tools/process_runner.h"
+#include "tests/tools/render_cli_fixture.h"
 
 namespace velmora {
 namespace {
@@ -26,34 +27,7 @@ constexpr const char* kUsageHint =
     "Usage: velmora-render [options] [PARAMS.vlm]\n"
     "Try 'velmora-render --help' for more information.\n";
 
-class RenderCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "velmora-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    ProcessResult run(const std::vector<std::string>& arguments) const {
-        return testing::runProcess(VELMORA_RENDER_BINARY, arguments, folder_.string());
-    }
-
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
-
-    std::string readFile(const std::string& name) const {
-        std::ifstream stream(folder_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-
-    bool exists(const std::string& name) const { return fs::exists(folder_ / name); }
-
-    fs::path folder_;
-};
+using RenderCli = testing::RenderCliFixture;
 
 // ---- Refused command lines and unusable files --------------------------------
 
