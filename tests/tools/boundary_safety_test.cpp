@@ -231,6 +231,10 @@ TEST_F(BoundarySafety, AFullDiskLeavesAHardLinkedTargetWhole) {
 // The standard output gets the STL whole from $TMPDIR; when that folder is
 // too small, the message names it rather than the output.
 TEST_F(BoundarySafety, TheSpoolHonoursTmpdirAndNamesIt) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a ThreadSanitizer build's writes to a small tmpfs fail with ENOSPC, "
+                    "however little they write";
+#endif
     const fs::path disk = smallDisk("size=64k");
     if (disk.empty()) GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
     const char* previous = std::getenv("TMPDIR");
