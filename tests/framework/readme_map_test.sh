@@ -15,7 +15,7 @@ for header in "$dir"/*.h; do
     grep -qF "\`$name\`" "$readme" || { echo "framework/README.md does not name $name" >&2; failed=1; }
 done
 
-for name in $(grep -o '`[a-z_]*\.h`' "$readme" | tr -d '`' | sort -u); do
+for name in $(grep -o '`[a-z0-9_]*\.h`' "$readme" | tr -d '`' | sort -u); do
     [ -f "$dir/$name" ] || { echo "framework/README.md names $name, which framework/ does not hold" >&2; failed=1; }
 done
 
