@@ -60,6 +60,13 @@ bool insideAt(const IterationSetup& setup, double x, double y, double z) {
     return iterateSample(setup, x, y, z, Quat{}).iterations >= setup.maxIterations;
 }
 
+void classifyPoints(const IterationSetup& setup, const double* x, const double* y, const double* z,
+                    std::int64_t count, std::uint8_t* inside) {
+    if (const ClassifyKernel* kernel = kernelFor(setup))
+        return kernel->classifyPoints(setup, x, y, z, count, inside);
+    for (std::int64_t n = 0; n < count; ++n) inside[n] = insideAt(setup, x[n], y[n], z[n]);
+}
+
 void classifyLatticeSliceScalar(const BoundaryLattice& lattice, std::int64_t i,
                                 std::vector<std::uint8_t>& inside) {
     const std::int64_t n = lattice.samples();
