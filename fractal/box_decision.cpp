@@ -26,6 +26,29 @@ BoxDecision decideSphere(const IntervalQuat& z, const IntervalQuat& c) {
     return BoxDecision::undecided;
 }
 
+// Relative slack that covers the rounding of a few operations many times
+// over.
+constexpr double kSlack = 1e-9;
+
+// True when every iterate whose floating-point squared norm is at least
+// normLow escapes within `steps` more tests. The quaternion norm is
+// multiplicative, so one step of z^power + c gives |z'| ≥ |z|^power − |c|
+// exactly, and the rounding of the step and of the squared norm moves that
+// by far less than kSlack relative. So a lower bound of |z| that grows from
+// step to step reaches the escape bound.
+bool escapesBy(double normLow, int power, double largestC, int steps) {
+    double low = std::sqrt(normLow) * (1 - kSlack);
+    for (int m = 1; m <= steps; ++m) {
+        const double square = low * low;
+        const double raised = power == 2 ? square : power == 3 ? square * low : square * square;
+        const double next = raised * (1 - kSlack) - largestC * (1 + kSlack);
+        if (!(next > low)) return false;
+        low = next;
+        if (low * low * (1 - kSlack) >= kEscapeBound) return true;
+    }
+    return false;
+}
+
 // Formulas 1 to 3. A sample is outside when its squared norm reaches the
 // escape bound at one of the tests 0 … maxIterations − 1, inside otherwise.
 // From finite starting points and a finite constant, no floating-point
@@ -33,7 +56,10 @@ BoxDecision decideSphere(const IntervalQuat& z, const IntervalQuat& c) {
 // 10¹², and one step of such a value is finite. So the intervals, which hold
 // the iterates of every sample still iterating, decide:
 // - outside, once the lower end of the squared norm reaches the bound: every
-//   sample still iterating escapes there, and the others escaped before;
+//   sample still iterating escapes there, and the others escaped before; or
+//   once that lower end is so large that every sample still iterating grows
+//   to the bound within the tests left (escapesBy), however its orbit is
+//   split over the tests (which the intervals alone cannot follow);
 // - inside, when the upper end stays below the bound at every test; for
 //   limits beyond what is worth stepping, when the iterate's intervals settle
 //   inside intervals they had before: the step is monotone in its intervals,
@@ -43,6 +69,8 @@ BoxDecision decideSphere(const IntervalQuat& z, const IntervalQuat& c) {
 // NaN ends (∞ − ∞ once the intervals have run away) prove nothing at all.
 BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const IntervalQuat& c) {
     const int steps = std::min(setup.maxIterations, kMostBoxSteps);
+    const int power = setup.formula + 1;
+    const double largestC = std::sqrt(intervalNormSquared(c).hi) * (1 + kSlack);
     bool boundedSoFar = true;
     IntervalQuat seen = z;  // the iterate at the last power-of-two step
     for (int n = 0; n < steps; ++n) {
@@ -51,6 +79,8 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
         const Interval norm = intervalNormSquared(z);
         if (hasNaN(norm)) return BoxDecision::undecided;
         if (norm.lo >= kEscapeBound) return BoxDecision::outside;
+        if (escapesBy(norm.lo, power, largestC, setup.maxIterations - 1 - n))
+            return BoxDecision::outside;
         if (!(norm.hi < kEscapeBound)) boundedSoFar = false;
         z = intervalStep(setup.formula, z, c);
         if (boundedSoFar && contains(seen, z)) return BoxDecision::inside;
