@@ -51,6 +51,7 @@ using EdgeKey = std::uint64_t;
 struct PendingTriangle {
     std::array<std::uint64_t, 3> corners;
     Vec3 outwards;
+    double volume = 0.0;  // six times its signed volume with the origin, once faced
 };
 
 // How much of a row alike throughout has its bytes written.
@@ -64,12 +65,13 @@ constexpr std::size_t kVerticesPerTask = 512;
 // Lattice samples are padded with an outside layer: padded index p holds
 // sample p − 1, from −1 to N + 1.
 //
-// Each slab is made in four passes: its rows of cubes are sorted out on the
+// Each slab is made in five passes: its rows of cubes are sorted out on the
 // worker threads, each row's triangles naming their corners by lattice
 // edge; the vertices are then numbered in the order the triangles first
 // name them, on one thread (the work grows with the surface, not the
-// lattice); they are placed by bisection on the worker threads; and the
-// vertices, then the triangles, go to the sink in order.
+// lattice); they are placed by bisection and the triangles turned to face
+// outwards on the worker threads; and the vertices, then the triangles, go
+// to the sink in order.
 class MeshBuilder {
 public:
     MeshBuilder(const BoundaryLattice& lattice, BoundarySliceSource& slices, BoundaryMeshSink& sink)
@@ -96,6 +98,7 @@ public:
             sortOutCubes();
             numberVertices();
             placeVertices();
+            faceTriangles();
             handOut();
             nextSlab();
             if (cancelRequested(lattice_.iteration.cancel)) return std::nullopt;
@@ -370,8 +373,13 @@ private:
             }
             classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(),
                            static_cast<std::int64_t>(inWindow), in.data());
-            for (std::size_t p = 0; p < inWindow; ++p)
-                (in[p] != 0 ? inner[at[p]] : outer[at[p]]) = {x[p], y[p], z[p]};
+            for (std::size_t p = 0; p < inWindow; ++p) {
+                const Vec3 middle{x[p], y[p], z[p]};
+                Vec3& keptInner = inner[at[p]];
+                Vec3& keptOuter = outer[at[p]];
+                keptInner = in[p] != 0 ? middle : keptInner;
+                keptOuter = in[p] != 0 ? keptOuter : middle;
+            }
         }
         for (std::size_t n = 0; n < m; ++n)
             placed[begin + n] = {static_cast<float>((inner[n].x + outer[n].x) * 0.5),
@@ -385,22 +393,36 @@ private:
         for (std::size_t n = lastSlabStart_ - recentBase_; n < recent_.size(); ++n)
             sink_.vertex(recent_[n]);
         for (std::size_t task = 0; task < triangleTasks_; ++task)
-            for (PendingTriangle& triangle : taskTriangles_[task]) faceAndEmit(triangle);
+            for (const PendingTriangle& triangle : taskTriangles_[task]) {
+                const std::array<std::uint32_t, 3> v{
+                    static_cast<std::uint32_t>(triangle.corners[0]),
+                    static_cast<std::uint32_t>(triangle.corners[1]),
+                    static_cast<std::uint32_t>(triangle.corners[2])};
+                figures_.volume += triangle.volume;
+                sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
+                ++figures_.triangles;
+            }
     }
 
-    void faceAndEmit(const PendingTriangle& triangle) {
-        std::array<std::uint32_t, 3> v{static_cast<std::uint32_t>(triangle.corners[0]),
-                                       static_cast<std::uint32_t>(triangle.corners[1]),
-                                       static_cast<std::uint32_t>(triangle.corners[2])};
-        const Vec3 p0 = position(v[0]), p1 = position(v[1]), p2 = position(v[2]);
+    // Turns each triangle of the slab to face outwards, on the worker
+    // threads; its volume is summed in order as it is handed out.
+    void faceTriangles() {
+        runTasks(triangleTasks_, [&](std::size_t task) {
+            for (PendingTriangle& triangle : taskTriangles_[task]) face(triangle);
+        });
+    }
+
+    void face(PendingTriangle& triangle) const {
+        auto& v = triangle.corners;
+        const Vec3 p0 = position(static_cast<std::uint32_t>(v[0])),
+                   p1 = position(static_cast<std::uint32_t>(v[1])),
+                   p2 = position(static_cast<std::uint32_t>(v[2]));
         if (dot(cross(p1 - p0, p2 - p0), triangle.outwards) < 0) {
             std::swap(v[1], v[2]);
-            figures_.volume += dot(p0, cross(p2, p1));
+            triangle.volume = dot(p0, cross(p2, p1));
         } else {
-            figures_.volume += dot(p0, cross(p1, p2));
+            triangle.volume = dot(p0, cross(p1, p2));
         }
-        sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
-        ++figures_.triangles;
     }
 
     const Point3f& point(std::uint32_t vertex) const { return recent_[vertex - recentBase_]; }
