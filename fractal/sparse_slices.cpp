@@ -63,8 +63,8 @@ void SparseLatticeSlices::decideSlab(std::int64_t first) {
 // Row j of slice i: alike throughout where its boxes say so; otherwise the
 // decided samples are written and the rest classified one by one.
 void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice& slice,
-                                  std::vector<double>& z, std::vector<std::uint8_t>& classified,
-                                  std::uint64_t& decided) const {
+                                  RowScratch& scratch, std::uint64_t& decided) const {
+    auto& [x, y, z, classified] = scratch;
     const std::int64_t samples = lattice_.samples();
     const BoxDecision first = cellOf(i, j, 0);
     bool alike = first != BoxDecision::undecided;
@@ -89,7 +89,8 @@ void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice&
         }
     }
     const std::int64_t count = static_cast<std::int64_t>(z.size());
-    const std::vector<double> x(z.size(), lattice_.x(i)), y(z.size(), lattice_.y(j));
+    x.assign(z.size(), lattice_.x(i));
+    y.assign(z.size(), lattice_.y(j));
     classified.resize(z.size());
     classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(), count, classified.data());
     std::int64_t next = 0;
@@ -108,11 +109,10 @@ void SparseLatticeSlices::slice(std::int64_t i, BoundarySlice& slice) {
     const std::int64_t tasks = (samples + kRowsPerTask - 1) / kRowsPerTask;
     std::vector<std::uint64_t> decided(static_cast<std::size_t>(tasks), 0);
     runTasks(static_cast<std::size_t>(tasks), [&](std::size_t task) {
-        std::vector<double> z;
-        std::vector<std::uint8_t> classified;
+        RowScratch scratch;
         const std::int64_t first = static_cast<std::int64_t>(task) * kRowsPerTask;
         for (std::int64_t j = first; j < std::min(first + kRowsPerTask, samples); ++j)
-            fillRow(i, j, slice, z, classified, decided[task]);
+            fillRow(i, j, slice, scratch, decided[task]);
     });
     for (std::uint64_t d : decided) decided_ += d;
     given_ += static_cast<std::uint64_t>(samples * samples);

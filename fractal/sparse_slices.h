@@ -32,8 +32,13 @@ private:
     void decideBoxes(std::int64_t i0, std::int64_t j0, std::int64_t k0, std::int64_t size);
     BoxDecision decideSamples(std::int64_t i0, std::int64_t j0, std::int64_t k0,
                               std::int64_t size) const;
-    void fillRow(std::int64_t i, std::int64_t j, BoundarySlice& slice, std::vector<double>& z,
-                 std::vector<std::uint8_t>& classified, std::uint64_t& decided) const;
+    // The undecided samples of a row, gathered for the kernel.
+    struct RowScratch {
+        std::vector<double> x, y, z;
+        std::vector<std::uint8_t> classified;
+    };
+    void fillRow(std::int64_t i, std::int64_t j, BoundarySlice& slice, RowScratch& scratch,
+                 std::uint64_t& decided) const;
     BoxDecision& cell(std::int64_t i, std::int64_t j, std::int64_t k) {
         return cells_[((i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell) *
                           cellsPerSide_ +
