@@ -130,12 +130,18 @@ const OptionRow kOptions[] = {
       "watertight, 2-manifold and faces outwards, in the cloud's coordinates; its triangles, "
       "vertices, enclosed volume and seconds are reported on stderr (the viewer's **File → "
       "Export Boundary Mesh...** writes the same file and shows the same figures in its status "
-      "bar). It is built slab by slab (memory grows with N², not N³) and collected in unnamed "
-      "temporary files, so the target is written only once complete and a device or FIFO gets "
-      "every count up front"},
+      "bar). It is built slab by slab (memory grows with N², not N³); an STL file is written as "
+      "it is made and its triangle count patched in at the end, a PLY file's lists are "
+      "collected in unnamed temporary files, so the target changes only once the file is "
+      "complete, and a device, a FIFO or the standard output gets it whole from `$TMPDIR` (else "
+      "`/tmp`; a failure there names that folder). A window too small or too large for float "
+      "coordinates (a magnification of 0, 1e-40 or 1e44 and beyond, or one that is not a "
+      "number) is refused with a message; a mesh without triangles is written, said on stderr, "
+      "and ends with exit status 1"},
      setOutput<&BatchOptions::boundaryFile>},
     {{'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
-      "the boundary mesh's lattice size, 2 or more (default: the mesh size)"},
+      "the boundary mesh's lattice size, 2 or more (default: the mesh size, which must then be 2 "
+      "or more; else a usage error)"},
      setBoundarySize},
     {{'\0', "write-params", "FILE.vlm", "write the parameters as loaded",
       "the parameters as loaded, in the 45-line format of `velmora.vlm`(5)"},
