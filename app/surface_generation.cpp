@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "app/calculation_progress.h"
-#include "fractal/background_surface.h"
+#include "jobs/background_surface.h"
 
 namespace velmora {
 

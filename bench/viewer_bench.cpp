@@ -19,8 +19,8 @@
 #include "app/main_frame.h"
 #include "app/velmora_app.h"
 #include "app/velmora_view.h"
-#include "fractal/background_step.h"
 #include "framework/scripted_prompts.h"
+#include "jobs/background_step.h"
 #include "ui/command_ids.h"
 
 namespace {

@@ -1,0 +1,53 @@
+#include "jobs/background_surface.h"
+
+#include <utility>
+
+#include "fractal/surface.h"
+
+namespace velmora {
+
+namespace {
+
+// The mesh and the fields generateSurface sets, from the record it ran on.
+void takeSurface(ViewState& view, ViewState& generated) {
+    const auto to = meshArraysOf(view);
+    const auto from = meshArraysOf(generated);
+    for (std::size_t n = 0; n < kMeshArrayCount; ++n) *to[n] = std::move(*from[n]);
+    view.meshNodeCount = generated.meshNodeCount;
+    view.gridN = generated.gridN;
+    view.gridN2 = generated.gridN2;
+    view.nsq = generated.nsq;
+    view.xMin = generated.xMin;
+    view.yMin = generated.yMin;
+    view.stepX = generated.stepX;
+    view.stepY = generated.stepY;
+    view.stepZ = generated.stepZ;
+    view.power = generated.power;
+    view.sliceIndex = generated.sliceIndex;
+    view.sampleX = generated.sampleX;
+    view.sampleY = generated.sampleY;
+    view.sampleZ = generated.sampleZ;
+    view.iterZ = generated.iterZ;
+    view.iterZPrev = generated.iterZPrev;
+    view.iterC = generated.iterC;
+    view.cAbsSum = generated.cAbsSum;
+    view.iterations = generated.iterations;
+    view.towerSum = generated.towerSum;
+    view.surfaceMemo = std::move(generated.surfaceMemo);
+}
+
+}  // namespace
+
+BackgroundSurface::BackgroundSurface(const ViewState& view, std::function<void()> whenDone) {
+    copyWorkingState(scratch_, view);
+    job_ = std::make_unique<BackgroundJob>([this] { status_ = generateSurface(scratch_); },
+                                           std::move(whenDone));
+}
+
+GeometryStatus BackgroundSurface::complete(ViewState& view) {
+    wait();
+    if (status_ == GeometryStatus::ok) takeSurface(view, scratch_);
+    return status_;
+}
+
+}  // namespace velmora
