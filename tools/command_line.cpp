@@ -3,6 +3,7 @@
 #include <string>
 
 #include "export/boundary_mesh_file.h"
+#include "fractal/boundary_mesh.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
 #include "tools/standard_output.h"
@@ -129,12 +130,18 @@ const OptionRow kOptions[] = {
       "watertight, 2-manifold and faces outwards, in the cloud's coordinates; its triangles, "
       "vertices, enclosed volume and seconds are reported on stderr (the viewer's **File → "
       "Export Boundary Mesh...** writes the same file and shows the same figures in its status "
-      "bar). It is built slab by slab (memory grows with N², not N³) and collected in unnamed "
-      "temporary files, so the target is written only once complete and a device or FIFO gets "
-      "every count up front"},
+      "bar). It is built slab by slab (memory grows with N², not N³); an STL file is written as "
+      "it is made and its triangle count patched in at the end, a PLY file's lists are "
+      "collected in unnamed temporary files, so the target changes only once the file is "
+      "complete, and a device, a FIFO or the standard output gets it whole from `$TMPDIR` (else "
+      "`/tmp`; a failure there names that folder). A window too small or too large for float "
+      "coordinates (a magnification of 0, 1e-40 or 1e44 and beyond, or one that is not a "
+      "number) is refused with a message; a mesh without triangles is written, said on stderr, "
+      "and ends with exit status 1"},
      setOutput<&BatchOptions::boundaryFile>},
     {{'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
-      "the boundary mesh's lattice size, 2 or more (default: the mesh size)"},
+      "the boundary mesh's lattice size, 2 or more (default: the mesh size, which must then be 2 "
+      "or more; else a usage error)"},
      setBoundarySize},
     {{'\0', "write-params", "FILE.vlm", "write the parameters as loaded",
       "the parameters as loaded, in the 45-line format of `velmora.vlm`(5)"},
@@ -179,6 +186,16 @@ Status oneStandardOutput(const BatchOptions& options) {
     return {};
 }
 
+// Without --boundary-size the boundary mesh's lattice is the mesh size,
+// which must then make a usable one: a usage error as the option's would be.
+Status usableDefaultBoundarySize(const BatchOptions& options) {
+    if (!options.boundaryFile || options.boundarySize) return {};
+    const Status usable = checkBoundaryLatticeSize(options.meshSize);
+    if (usable) return {};
+    return fail(usable.error() + " Without --boundary-size it is the mesh size, " +
+                std::to_string(options.meshSize) + ".");
+}
+
 // Walks the arguments; each step consumes one option (with its value) or
 // one positional argument.
 class Parser {
@@ -188,6 +205,7 @@ public:
     ParsedCommandLine run() {
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
         if (status_) status_ = oneStandardOutput(options_);
+        if (status_) status_ = usableDefaultBoundarySize(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);
     }
@@ -268,7 +286,8 @@ std::string helpText() {
     for (const OptionRow& row : kOptions) text += optionHelpLine(row, kColumn);
     text +=
         "\nAn output FILE of - is the standard output, for one output at most; there -o writes\n"
-        "a BMP picture and --boundary a binary STL. A file named - is written as ./-.\n";
+        "a BMP picture and --boundary a binary STL. A file named - is given as ./-; -o and\n"
+        "--boundary take the format from the name's ending, so there it needs one (./-.bmp).\n";
     text +=
         "\nExit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage "
         "error.\n";
