@@ -22,6 +22,11 @@ public:
     // the active window changes.
     void updateCalculationProgress();
 
+protected:
+    // Escape anywhere in the main window cancels the active window's height
+    // map while one is generated.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CalculationProgress* progress_;
     QMetaObject::Connection followActiveWindow_;

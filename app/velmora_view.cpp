@@ -11,11 +11,13 @@
 #include "app/export_commands.h"
 #include "app/main_frame.h"
 #include "app/parameter_file_commands.h"
-#include "app/surface_generation.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
 #include "fractal/background_step.h"
+#include "fractal/background_work_estimate.h"
 #include "fractal/geometry_memory.h"
+#include "fractal/sampling.h"
+#include "fractal/surface_memo.h"
 #include "framework/application.h"
 #include "framework/child_frame.h"
 #include "framework/doc_template.h"
@@ -102,12 +104,30 @@ FollowUp exportBoundaryMesh(CVelmoraView& view) {
     return FollowUp::none;
 }
 
+// The window's Abort also stops a height map that takes long; its row
+// replaces the one of the command table.
+FollowUp abortWork(CVelmoraView& view) {
+    view.abortWork();
+    return FollowUp::none;
+}
+bool hasWorkToAbort(const CVelmoraView& view) { return view.isCalculating || view.surfaceBusy(); }
+
 // The rest of the view's commands are in ui/view_commands.cpp.
 constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
-    {cmd::kSaveFrameBitmap, writeFrameBitmap},    {cmd::kSaveParameterFile, saveParameterFile},
-    {cmd::kLoadParameterFile, loadParameterFile}, {cmd::kExportPointCloud, exportPointCloud},
-    {cmd::kExportSurfaceMesh, exportSurfaceMesh}, {cmd::kExportBoundaryMesh, exportBoundaryMesh},
+    {cmd::kSaveFrameBitmap, writeFrameBitmap},
+    {cmd::kSaveParameterFile, saveParameterFile},
+    {cmd::kLoadParameterFile, loadParameterFile},
+    {cmd::kExportPointCloud, exportPointCloud},
+    {cmd::kExportSurfaceMesh, exportSurfaceMesh},
+    {cmd::kExportBoundaryMesh, exportBoundaryMesh},
+    {cmd::kAbort, abortWork, UpdateKind::enable, hasWorkToAbort},
 };
+
+// The main frame of the program, if it runs.
+CMainFrame* mainFrame() {
+    fw::Application* app = fw::Application::instance();
+    return app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
+}
 
 // Whether command 1024 comes from the idle time (see StepsFromIdleTime).
 bool stepsFromIdleTime = false;
@@ -126,7 +146,10 @@ CVelmoraView::StepsFromIdleTime::StepsFromIdleTime() { stepsFromIdleTime = true;
 
 CVelmoraView::StepsFromIdleTime::~StepsFromIdleTime() { stepsFromIdleTime = false; }
 
-CVelmoraView::CVelmoraView() { registerCommands(); }
+CVelmoraView::CVelmoraView()
+    : surface_([this] { surfaceFinished(); }, [this] { surfaceBusyChanged(); }) {
+    registerCommands();
+}
 
 CVelmoraView::~CVelmoraView() = default;
 
@@ -143,8 +166,17 @@ void CVelmoraView::addCommandRows(std::span<const ViewCommandRow<Target>> rows) 
         addCommand(row.id, [this, &row] {
             const FollowUp what = row.run(*this);
             settleBackgroundStep();
-            if (row.id == cmd::kDrawQuaternion) calculationClock_.start();
+            // A new calculation, or the surface turned on again, asks for
+            // the surface of its frames again.
+            if (row.id == cmd::kDrawQuaternion || row.id == cmd::kSurfaceWithQuaternion)
+                surfaceLeftOut_ = false;
+            if (row.id == cmd::kDrawQuaternion) {
+                calculationClock_.start();
+                workEstimate_.reset();
+            }
+            settleSurface();
             followUp(what);
+            CalculationProgress::reportStep(*this);
         });
         if (row.update == UpdateKind::check)
             addUpdateHandler(row.id, [this, &row](fw::CommandState& state) {
@@ -177,29 +209,102 @@ void CVelmoraView::followUp(FollowUp what) {
 }
 
 void CVelmoraView::restart() {
+    surfaceLeftOut_ = false;
     if (!quaternionMode) return restartSurface();
     const GeometryStatus status = restartPicture(*this);
     settleBackgroundStep();
+    settleSurface();
     calculationClock_.start();
+    workEstimate_.reset();
     reportGeometry(status);
+    CalculationProgress::reportStep(*this);
 }
 
 // restartPicture in surface mode: a new mesh, generated while the window
 // stays responsive. Escape keeps the previous picture; a calculation that
-// was switched to the surface then ends at its next step all the same.
+// was switched to the surface ends at its next step all the same.
 void CVelmoraView::restartSurface() {
     settleBackgroundStep();
-    fw::Application* app = fw::Application::instance();
-    auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
-    const std::optional<GeometryStatus> status =
-        generateSurfaceResponsively(*this, frame ? frame->calculationProgress() : nullptr);
-    if (frame) frame->updateCalculationProgress();
-    if (!status) {
-        if (isCalculating) sliceIndex = std::max(sliceIndex, gridN);
-        return;
-    }
-    reportGeometry(*status);
+    if (startSurface(SurfaceGeneration::Use::picture)) Invalidate();
+}
+
+bool CVelmoraView::startSurface(SurfaceGeneration::Use use) {
+    if (surface_.start(*this, use)) return takeSurface();
+    // The mesh would leave sliceIndex past the last slice.
+    if (use == SurfaceGeneration::Use::picture && isCalculating)
+        sliceIndex = std::max(sliceIndex, gridN);
+    return false;
+}
+
+bool CVelmoraView::takeSurface() {
+    const SurfaceGeneration::Use use = surface_.use();
+    const std::optional<GeometryStatus> status = surface_.take(*this);
+    if (!status) return false;
+    if (use == SurfaceGeneration::Use::picture)
+        reportGeometry(*status);
+    else if (*status != GeometryStatus::ok)
+        surfaceLeftOut_ = true;  // as the drawing leaves out a mesh that does not fit
+    return true;
+}
+
+// From the event queue: a generation that took longer is done. The picture
+// shows it; a frame's surface the view no longer starts from is asked for
+// again by the paint.
+void CVelmoraView::surfaceFinished() {
+    takeSurface();
     Invalidate();
+    CalculationProgress::reportStep(*this);
+}
+
+void CVelmoraView::surfaceBusyChanged() {
+    CalculationProgress::reportStep(*this);
+    // Abort follows the busy bar.
+    if (CMainFrame* frame = mainFrame(); frame && frame->activeView() == this)
+        frame->updateToolBarStates();
+}
+
+void CVelmoraView::settleSurface() {
+    if (!surface_.running()) return;
+    const bool wanted =
+        surface_.use() == SurfaceGeneration::Use::picture
+            ? !quaternionMode
+            : quaternionMode && surfaceWithQuaternion && !isCalculating && !surfaceLeftOut_;
+    if (!wanted) surface_.cancel();
+}
+
+void CVelmoraView::cancelSurface() {
+    if (!surface_.running()) return;
+    const SurfaceGeneration::Use use = surface_.use();
+    surface_.cancel();
+    if (use == SurfaceGeneration::Use::frame) {
+        surfaceLeftOut_ = true;
+        Invalidate();
+    }
+    CalculationProgress::reportStep(*this);
+}
+
+void CVelmoraView::abortWork() {
+    cancelSurface();
+    if (isCalculating) requestAbort(*this);
+}
+
+std::optional<FrameSurface> CVelmoraView::frameSurface() {
+    settleSurface();
+    if (surface_.running()) return std::nullopt;
+    if (!quaternionMode || !surfaceWithQuaternion) return FrameSurface::generate;
+    if (surfaceLeftOut_) return FrameSurface::leaveOut;
+    // The frame sets the sampling window before it asks for the surface.
+    computeSamplingWindow(*this);
+    if (!surfaceUnchanged(*this)) {
+        if (!startSurface(SurfaceGeneration::Use::frame)) return std::nullopt;
+    }
+    // A frame never generates on the window's thread.
+    return surfaceUnchanged(*this) ? FrameSurface::generate : FrameSurface::leaveOut;
+}
+
+std::optional<double> CVelmoraView::workDoneShare() const {
+    if (!workEstimate_ || !workEstimate_->finished() || restartPending) return std::nullopt;
+    return velmora::workDoneShare(workEstimate_->stepWork(), sliceIndex / kSlicesPerStep);
 }
 
 void CVelmoraView::reportGeometry(GeometryStatus status) {
@@ -218,8 +323,11 @@ void CVelmoraView::fitFrameToPicture() { fitFrame(pictureClientSize()); }
 // ---- Life cycle ----
 
 void CVelmoraView::OnCreate() {
-    ViewGlContext context(*this);
-    reportGeometry(createViewGraphics(*this, context));
+    {
+        ViewGlContext context(*this);
+        setupViewGraphics(*this, context);
+    }
+    startSurface(SurfaceGeneration::Use::picture);
 }
 
 void CVelmoraView::OnInitialUpdate() {
@@ -235,12 +343,19 @@ void CVelmoraView::OnSize(int, int) {
 }
 
 void CVelmoraView::OnDraw() {
+    std::optional<FrameSurface> surface = FrameSurface::generate;
+    if (!isCalculating) surface = frameSurface();
+    if (!surface) return;  // the window keeps its picture
     ViewGlContext context(*this);
-    paintView(*this, context);
+    paintView(*this, context, *surface);
+    ++framesDrawn_;
 }
 
 void CVelmoraView::OnDestroy() {
-    backgroundStep_.reset();  // cancelled: it stops at once
+    // Cancelled: they stop at once.
+    surface_.cancel();
+    workEstimate_.reset();
+    backgroundStep_.reset();
     // A window closed while it calculates must not leave the idle time
     // asking for steps that no view will take.
     if (isCalculating) anyViewCalculating = anotherViewCalculates(this) ? 1 : 0;
@@ -266,8 +381,11 @@ void CVelmoraView::calculationStepAndProgress() {
         completeBackgroundStep();
         return;
     }
+    const bool firstStep = restartPending != 0;
     ViewGlContext context(*this);
-    afterStep(calculationStep(*this, context));
+    const ScanOutcome outcome = calculationStep(*this, context);
+    estimateWorkAfterFirstStep(firstStep);
+    afterStep(outcome);
 }
 
 // Takes up the step on the worker threads once it is done and starts the
@@ -282,10 +400,12 @@ void CVelmoraView::stepInBackground() {
 }
 
 void CVelmoraView::startBackgroundStep() {
+    const bool firstStep = restartPending != 0;
     {
         ViewGlContext context(*this);
         prepareCalculationStep(*this, context);
     }
+    estimateWorkAfterFirstStep(firstStep);
     // A step without a slice only ends the calculation.
     if (!stepHasSlices(*this)) {
         afterStep(endStep(*this, false));
@@ -309,10 +429,16 @@ void CVelmoraView::settleBackgroundStep() {
     if (!aborted && quaternionMode && !restartPending) return;
     backgroundStep_.reset();
     if (!aborted) return;
+    workEstimate_.reset();
     endCalculation(*this);
     Invalidate();
     reportProgress(false);
     document()->SetTitle(document()->GetTitle());
+}
+
+// The grid of a new calculation is set up by its first step.
+void CVelmoraView::estimateWorkAfterFirstStep(bool firstStep) {
+    if (firstStep && isCalculating) workEstimate_ = std::make_unique<BackgroundWorkEstimate>(*this);
 }
 
 void CVelmoraView::afterStep(ScanOutcome outcome) {
@@ -320,7 +446,10 @@ void CVelmoraView::afterStep(ScanOutcome outcome) {
     // the calculation needs one. (A repaint per step would cost a window
     // composition and a buffer swap each time, and the steps would wait on
     // them.)
-    if (!isCalculating) Invalidate();
+    if (!isCalculating) {
+        workEstimate_.reset();
+        Invalidate();
+    }
     reportProgress(true);
     if (!isCalculating) document()->SetTitle(document()->GetTitle());
     if (outcome == ScanOutcome::outOfMemory)

@@ -216,10 +216,20 @@ void AppTest::showFinishedCloud() {
     finishCalculation();
 }
 
+void AppTest::waitForSurface() {
+    ASSERT_TRUE(runUntil([this] { return !view()->generatingSurface(); }));
+}
+
 void AppTest::waitForPaint() {
+    // A point-cloud frame may first start the surface it draws; once that
+    // is there, the window paints the frame.
+    waitForSurface();
+    const int before = view()->framesDrawn();
     PaintCount paints(view());
     view()->update();
-    ASSERT_TRUE(runUntil([&] { return paints.frames > 0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return view()->framesDrawn() > before && !view()->generatingSurface() && paints.frames > 0;
+    }));
 }
 
 QAction* AppTest::menuItem(int id) const {

@@ -115,8 +115,11 @@ protected:
     void finishCalculation();
     // A finished point cloud of the default parameters in the active view.
     void showFinishedCloud();
-    // Asks the active view for a paint and waits for it.
+    // Waits until the active view has no height map generated on the worker
+    // threads, then asks it for a paint and waits for that.
     void waitForPaint();
+    // Waits until the active view generates no height map.
+    void waitForSurface();
 
     // The item of a command in the popups of the menu bar.
     QAction* menuItem(int id) const;

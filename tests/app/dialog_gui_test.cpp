@@ -118,6 +118,7 @@ TEST_F(DialogTest, CoordinatesTakesTypedValues) {
     EXPECT_EQ(1.75f, view()->clipping);
     EXPECT_EQ(40, view()->meshSize);
     // Surface mode: the restart made a new mesh of the new size.
+    waitForSurface();
     EXPECT_EQ(40, view()->gridN);
     EXPECT_EQ(std::size_t{41 * 41}, view()->meshNodeCount);
 }
