@@ -9,6 +9,7 @@
 
 #include "framework/application.h"
 #include "framework/dialog_owner.h"
+#include "framework/dialog_text_fit.h"
 #include "framework/dialog_units.h"
 #include "framework/prompts.h"
 
@@ -68,6 +69,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* pa
     setFont(dialogFont());
     setFixedSize(dialogUnitsToPixels(dialogTemplate.units, dialogBaseUnits(font())));
     buildControls(dialogTemplate);
+    widenToFitTexts(*this);
 }
 
 void TemplateDialog::buildControls(const DialogTemplate& dialogTemplate) {

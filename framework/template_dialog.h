@@ -7,7 +7,9 @@
 // field passes; Cancel, Escape and the close box read nothing. Radio buttons
 // that follow each other in the template form one group; an int member
 // exchanged with the group's first button holds the number of the checked
-// one (0 for the first).
+// one (0 for the first). A font whose texts run wider than its average
+// character widens the dialog with its controls in proportion (see
+// framework/dialog_text_fit.h).
 #pragma once
 
 #include <QDialog>
