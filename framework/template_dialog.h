@@ -36,9 +36,12 @@ inline constexpr int kIdCancel = 2;
 struct DialogControl {
     enum class Kind { defaultButton, button, edit, label, groupBox, radioButton };
     Kind kind;
-    int id;            // 0 for labels and group boxes without a number
-    const char* text;  // button, label or group box text; unused for edits
-    QRect units;       // x, y, width, height in dialog units
+    int id;  // 0 for labels and group boxes without a number
+    // Button, label or group box text. For an edit, the name assistive tools
+    // read for the field; null: the text of the label that follows it in the
+    // template.
+    const char* text;
+    QRect units;  // x, y, width, height in dialog units
 };
 
 struct DialogTemplate {
