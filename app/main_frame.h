@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include "app/background_file_write.h"
 #include "framework/main_frame.h"
 
 namespace velmora {
@@ -22,6 +23,10 @@ public:
     // the active window changes.
     void updateCalculationProgress();
 
+    // The exported files being written; the frame waits for them when it
+    // goes.
+    BackgroundFileWrites& fileWrites() { return fileWrites_; }
+
 protected:
     // Escape anywhere in the main window cancels the active window's height
     // map while one is generated.
@@ -30,6 +35,7 @@ protected:
 private:
     CalculationProgress* progress_;
     QMetaObject::Connection followActiveWindow_;
+    BackgroundFileWrites fileWrites_;
 };
 
 }  // namespace velmora

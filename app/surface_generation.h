@@ -31,8 +31,9 @@ inline constexpr std::chrono::milliseconds kSurfaceBusyAfter{500};
 class SurfaceGeneration final : public QObject {
 public:
     // What the mesh is for: the picture of surface mode (a new window, a
-    // restart), or the point-cloud frame that draws it with the points.
-    enum class Use { picture, frame };
+    // restart), the point-cloud frame that draws it with the points, or a
+    // file of it to be written.
+    enum class Use { picture, frame, file };
 
     // finished runs from the event queue once a generation that did not
     // finish at once has finished; busyChanged when it starts or stops

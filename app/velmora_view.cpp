@@ -240,11 +240,34 @@ bool CVelmoraView::takeSurface() {
     const SurfaceGeneration::Use use = surface_.use();
     const std::optional<GeometryStatus> status = surface_.take(*this);
     if (!status) return false;
-    if (use == SurfaceGeneration::Use::picture)
-        reportGeometry(*status);
-    else if (*status != GeometryStatus::ok)
-        surfaceLeftOut_ = true;  // as the drawing leaves out a mesh that does not fit
+    switch (use) {
+        case SurfaceGeneration::Use::picture:
+            reportGeometry(*status);
+            break;
+        case SurfaceGeneration::Use::frame:
+            // As the drawing leaves out a mesh that does not fit.
+            if (*status != GeometryStatus::ok) surfaceLeftOut_ = true;
+            break;
+        case SurfaceGeneration::Use::file:
+            reportGeometry(*status);
+            if (*status == GeometryStatus::ok) writeSurfaceMeshFile(*this, surfaceFile_);
+            surfaceFile_.clear();
+            break;
+    }
     return true;
+}
+
+void CVelmoraView::exportSurfaceMesh(const QString& path) {
+    // The picture's mesh: in point-cloud mode the one its frames draw, made
+    // from the parameters as they are now.
+    bool hasPicturesMesh = meshCoversGrid(*this);
+    if (quaternionMode) {
+        computeSamplingWindow(*this);
+        hasPicturesMesh = surfaceUnchanged(*this);
+    }
+    if (hasPicturesMesh) return writeSurfaceMeshFile(*this, path);
+    surfaceFile_ = path;
+    startSurface(SurfaceGeneration::Use::file);
 }
 
 // From the event queue: a generation that took longer is done. The picture
@@ -265,10 +288,17 @@ void CVelmoraView::surfaceBusyChanged() {
 
 void CVelmoraView::settleSurface() {
     if (!surface_.running()) return;
-    const bool wanted =
-        surface_.use() == SurfaceGeneration::Use::picture
-            ? !quaternionMode
-            : quaternionMode && surfaceWithQuaternion && !isCalculating && !surfaceLeftOut_;
+    bool wanted = !isCalculating;
+    switch (surface_.use()) {
+        case SurfaceGeneration::Use::picture:
+            wanted = !quaternionMode;
+            break;
+        case SurfaceGeneration::Use::frame:
+            wanted = wanted && quaternionMode && surfaceWithQuaternion && !surfaceLeftOut_;
+            break;
+        case SurfaceGeneration::Use::file:
+            break;
+    }
     if (!wanted) surface_.cancel();
 }
 
@@ -280,6 +310,7 @@ void CVelmoraView::cancelSurface() {
         surfaceLeftOut_ = true;
         Invalidate();
     }
+    surfaceFile_.clear();
     CalculationProgress::reportStep(*this);
 }
 

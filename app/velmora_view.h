@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,11 @@ public:
     // "Abort": ends the running calculation at once and stops a height map
     // being generated.
     void abortWork();
+
+    // "Export Surface Mesh...": writes the mesh of the picture to path; a
+    // picture without one (a point cloud, a cancelled height map) has it
+    // generated on the worker threads first, as a restart does.
+    void exportSurfaceMesh(const QString& path);
 
     // The paints so far that drew a frame (not those that kept the picture).
     int framesDrawn() const { return framesDrawn_; }
@@ -134,6 +140,8 @@ private:
     // Set when the surface of a point-cloud frame was cancelled or does not
     // fit in memory: the frames show the points alone until a restart.
     bool surfaceLeftOut_ = false;
+    // Where the mesh being generated for a file goes.
+    QString surfaceFile_;
     int framesDrawn_ = 0;
 };
 
