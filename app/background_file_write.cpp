@@ -8,13 +8,13 @@
 
 namespace velmora {
 
-BackgroundFileWrite::BackgroundFileWrite(std::unique_ptr<ViewState> copy, QString path, Write write,
-                                         Done done, std::function<void()> whenDone)
-    : copy_(std::move(copy)), path_(std::move(path)), done_(std::move(done)) {
+BackgroundFileWrite::BackgroundFileWrite(QString path, Write write, Done done,
+                                         std::function<void()> whenDone)
+    : path_(std::move(path)), done_(std::move(done)) {
     clock_.start();
     job_ = std::make_unique<BackgroundJob>(
         [this, write = std::move(write)] {
-            result_ = write(path_.toStdString(), *copy_);
+            result_ = write(path_.toStdString());
             seconds_ = static_cast<double>(clock_.elapsed()) / 1000.0;
         },
         std::move(whenDone));
@@ -26,10 +26,10 @@ void BackgroundFileWrite::report() const {
 
 BackgroundFileWrites::~BackgroundFileWrites() { writes_.clear(); }
 
-void BackgroundFileWrites::start(std::unique_ptr<ViewState> copy, const QString& path,
-                                 BackgroundFileWrite::Write write, BackgroundFileWrite::Done done) {
-    writes_.push_back(std::make_unique<BackgroundFileWrite>(
-        std::move(copy), path, std::move(write), std::move(done), [this] {
+void BackgroundFileWrites::start(const QString& path, BackgroundFileWrite::Write write,
+                                 BackgroundFileWrite::Done done) {
+    writes_.push_back(
+        std::make_unique<BackgroundFileWrite>(path, std::move(write), std::move(done), [this] {
             QMetaObject::invokeMethod(
                 &events_, [this] { reportFinished(); }, Qt::QueuedConnection);
         }));

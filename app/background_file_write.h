@@ -1,10 +1,11 @@
-// A file of the window's geometry written on a thread of its own, so that a
-// point cloud or mesh of any size leaves the window answering while its text
-// is made and written. The geometry is copied first (a copy takes a small
-// part of the time the text takes), so the window may go on changing,
-// recalculating or closing its picture meanwhile; the write goes on to its
-// end all the same, and the program waits for it when it quits. Once done,
-// the status bar says what was written, or a message says why nothing was.
+// A file of the window's picture or geometry written on a thread of its own,
+// so that a picture, point cloud or mesh of any size leaves the window
+// answering while its bytes are made and written. What the file holds is
+// copied first (a copy takes a small part of the time the writing takes), so
+// the window may go on changing, recalculating or closing its picture
+// meanwhile; the write goes on to its end all the same, and the program
+// waits for it when it quits. Once done, the caller's report says what was
+// written, or why nothing was.
 #pragma once
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "common/expected.h"
-#include "common/output_file.h"
 #include "fractal/background_job.h"
 #include "fractal/view_state.h"
 
@@ -23,18 +23,14 @@ namespace velmora {
 
 class BackgroundFileWrite {
 public:
-    // write makes the file at path from the copy of the view; it gives how
-    // many entries it left out, or why it failed. done runs on the window's
-    // thread, from the event queue, once the file is written or has failed.
-    using Write = std::function<Expected<std::size_t, FileError>(const std::string& path,
-                                                                 const ViewState& copy)>;
-    using Done =
-        std::function<void(const Expected<std::size_t, FileError>& result, double seconds)>;
+    // Writes the file at path from what it holds; gives a count for the
+    // report (what it left out), or the message why nothing was written.
+    using Write = std::function<Expected<std::size_t>(const std::string& path)>;
+    // On the window's thread, from the event queue, once the write has ended.
+    using Done = std::function<void(const Expected<std::size_t>& result, double seconds)>;
 
-    // Takes the copy of the view's geometry and starts; whenDone runs on the
-    // write's thread as the last thing it does.
-    BackgroundFileWrite(std::unique_ptr<ViewState> copy, QString path, Write write, Done done,
-                        std::function<void()> whenDone);
+    // Starts; whenDone runs on the write's thread as the last thing it does.
+    BackgroundFileWrite(QString path, Write write, Done done, std::function<void()> whenDone);
     // Waits for the write to end.
     ~BackgroundFileWrite() = default;
     BackgroundFileWrite(const BackgroundFileWrite&) = delete;
@@ -45,11 +41,10 @@ public:
     void report() const;
 
 private:
-    std::unique_ptr<ViewState> copy_;
     QString path_;
     Done done_;
     QElapsedTimer clock_;
-    Expected<std::size_t, FileError> result_{std::size_t{0}};
+    Expected<std::size_t> result_{std::size_t{0}};
     double seconds_ = 0.0;
     std::unique_ptr<BackgroundJob> job_;  // last: it ends before the rest goes
 };
@@ -63,8 +58,8 @@ public:
     BackgroundFileWrites(const BackgroundFileWrites&) = delete;
     BackgroundFileWrites& operator=(const BackgroundFileWrites&) = delete;
 
-    void start(std::unique_ptr<ViewState> copy, const QString& path,
-               BackgroundFileWrite::Write write, BackgroundFileWrite::Done done);
+    void start(const QString& path, BackgroundFileWrite::Write write,
+               BackgroundFileWrite::Done done);
     int running() const { return static_cast<int>(writes_.size()); }
 
 private:

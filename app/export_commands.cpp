@@ -57,18 +57,24 @@ QString writtenText(const QString& what, const QString& path, std::size_t entrie
 // Writes the copy on a thread of its own; the status bar tells meanwhile
 // and afterwards.
 void writeInBackground(std::unique_ptr<ViewState> copy, const QString& path,
-                       BackgroundFileWrite::Write write, const QString& what, std::size_t entries,
-                       const QString& kind) {
+                       Expected<std::size_t, FileError> (*write)(const std::string&,
+                                                                 const ViewState&),
+                       const QString& what, std::size_t entries, const QString& kind) {
     CMainFrame* frame = mainFrame();
     if (!frame) return;
     showStatus(QStringLiteral("Writing \"%1\"...").arg(QFileInfo(path).fileName()));
+    const std::shared_ptr<const ViewState> held(std::move(copy));
     frame->fileWrites().start(
-        std::move(copy), path, std::move(write),
-        [what, path, entries, kind](const Expected<std::size_t, FileError>& written,
-                                    double seconds) {
+        path,
+        [held, write](const std::string& file) -> Expected<std::size_t> {
+            const Expected<std::size_t, FileError> written = write(file, *held);
+            if (!written) return fail(written.error().message());
+            return *written;
+        },
+        [what, path, entries, kind](const Expected<std::size_t>& written, double seconds) {
             if (!written) {
                 showStatus(QString());
-                prompts().messageBox(QString::fromStdString(written.error().message()));
+                prompts().messageBox(QString::fromStdString(written.error()));
                 return;
             }
             showStatus(writtenText(what, path, entries, kind, *written, seconds));

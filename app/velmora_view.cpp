@@ -68,15 +68,49 @@ void tellUser(const QString& text) {
     if (fw::Application* app = fw::Application::instance()) app->prompts().messageBox(text);
 }
 
+// The main frame of the program, if it runs.
+CMainFrame* mainFrame() {
+    fw::Application* app = fw::Application::instance();
+    return app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
+}
+
 // ---- The commands that need the window: its context, document or files ----
 
-FollowUp writeFrameBitmap(CVelmoraView& view) {
-    ViewGlContext context(view);
-    const BitmapSaveResult result =
-        saveFrameBitmap(context, view.document()->bitmapPath.toStdString());
-    if (result == BitmapSaveResult::ok) return FollowUp::none;
+void tellBitmapFailure(BitmapSaveResult result) {
     const std::string_view message = bitmapSaveMessage(result);
     tellUser(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+// The frame is read back here, where its context is; the file is written
+// on a thread of its own (a picture of 8000 by 8000 pixels is 192 MB).
+FollowUp writeFrameBitmap(CVelmoraView& view) {
+    std::optional<FrameBitmap> read;
+    {
+        ViewGlContext context(view);
+        read = readFrameForBitmap(context);
+    }
+    if (!read) {
+        tellBitmapFailure(BitmapSaveResult::readFailed);
+        return FollowUp::none;
+    }
+    const auto pixels = std::make_shared<const FrameBitmap>(std::move(*read));
+    const QString path = view.document()->bitmapPath;
+    CMainFrame* frame = mainFrame();
+    if (!frame) {
+        const BitmapSaveResult result = storeFrameBitmap(path.toStdString(), *pixels);
+        if (result != BitmapSaveResult::ok) tellBitmapFailure(result);
+        return FollowUp::none;
+    }
+    frame->fileWrites().start(
+        path,
+        [pixels](const std::string& file) -> Expected<std::size_t> {
+            const BitmapSaveResult result = storeFrameBitmap(file, *pixels);
+            if (result != BitmapSaveResult::ok) return fail(std::string(bitmapSaveMessage(result)));
+            return std::size_t{0};
+        },
+        [](const Expected<std::size_t>& written, double) {
+            if (!written) tellUser(QString::fromStdString(written.error()));
+        });
     return FollowUp::none;
 }
 
@@ -122,12 +156,6 @@ constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
     {cmd::kExportBoundaryMesh, exportBoundaryMesh},
     {cmd::kAbort, abortWork, UpdateKind::enable, hasWorkToAbort},
 };
-
-// The main frame of the program, if it runs.
-CMainFrame* mainFrame() {
-    fw::Application* app = fw::Application::instance();
-    return app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
-}
 
 // Whether command 1024 comes from the idle time (see StepsFromIdleTime).
 bool stepsFromIdleTime = false;
