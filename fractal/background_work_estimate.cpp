@@ -1,6 +1,7 @@
 #include "fractal/background_work_estimate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 
@@ -15,16 +16,16 @@ double gridCoordinate(std::int64_t index, int gridSize, double step) {
     return static_cast<double>(index - gridSize / 2) * step;
 }
 
-// About kWorkEstimateGrid indices of first, first + 2, … up to last, a
-// whole stride apart and one of them the middle one, where the axes of the
-// sampling window run: a set that reaches out along an axis (the real line
-// of the Mandelbrot set) is caught there.
-std::vector<std::int64_t> spreadIndices(std::int64_t first, std::int64_t last,
-                                        std::int64_t middle) {
+// About grid indices of first, first + 2, … up to last, a whole stride
+// apart and one of them the middle one, where the axes of the sampling
+// window run: a set that reaches out along an axis (the real line of the
+// Mandelbrot set) is caught there.
+std::vector<std::int64_t> spreadIndices(std::int64_t first, std::int64_t last, std::int64_t middle,
+                                        std::int64_t grid) {
     std::vector<std::int64_t> indices;
     if (last < first) return indices;
     const std::int64_t count = (last - first) / 2 + 1;
-    const std::int64_t stride = 2 * ((count + kWorkEstimateGrid - 1) / kWorkEstimateGrid);
+    const std::int64_t stride = 2 * ((count + grid - 1) / grid);
     const std::int64_t start = first + ((middle - first) % stride + stride) % stride;
     for (std::int64_t index = start; index <= last; index += stride) indices.push_back(index);
     return indices;
@@ -55,10 +56,13 @@ std::vector<double> estimateStepWork(const ViewState& view) {
     capped.maxIterations = std::min(limit, kWorkEstimateIterationCap);
     std::vector<double> ys, zs;
     // The lines and samples of an even slice, as the scan places them.
+    const std::int64_t grid = std::clamp(
+        static_cast<std::int64_t>(std::sqrt(static_cast<double>(kWorkEstimateSamples) / steps)),
+        std::int64_t{4}, std::int64_t{kWorkEstimateGrid});
     const std::int64_t middle = view.gridN2 / 2 - (view.gridN2 / 2) % 2;
-    for (std::int64_t j : spreadIndices(0, view.gridN2 - 1, middle))
+    for (std::int64_t j : spreadIndices(0, view.gridN2 - 1, middle, grid))
         ys.push_back(static_cast<float>(gridCoordinate(j, view.gridN2, view.stepY)));
-    for (std::int64_t k : spreadIndices(0, view.gridN2, middle))
+    for (std::int64_t k : spreadIndices(0, view.gridN2, middle, grid))
         zs.push_back(gridCoordinate(k, view.gridN2, view.stepZ));
     // A step scans slice 2s and, where it exists, 2s + 1; the two are alike
     // enough that the first stands for both.

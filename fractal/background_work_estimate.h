@@ -20,9 +20,12 @@
 
 namespace velmora {
 
-// Samples per line and lines per slice of the coarse grid, and the iteration
-// count beyond which a sample counts as one that runs to the limit.
+// Samples per line and lines per slice of the coarse grid at most, the
+// samples of the whole estimate at most (a finer grid has fewer lines), and
+// the iteration count beyond which a sample counts as one that runs to the
+// limit.
 inline constexpr int kWorkEstimateGrid = 32;
+inline constexpr int kWorkEstimateSamples = 65536;
 inline constexpr int kWorkEstimateIterationCap = 1024;
 
 // The relative work of each step of the calculation whose grid view holds
