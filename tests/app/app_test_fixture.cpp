@@ -256,6 +256,17 @@ std::set<int> AppTest::checkedItems() const {
 
 QAction* AppTest::toolButton(int id) const { return frame->toolBar()->commandAction(id); }
 
+QMenu* AppTest::clickMenuTitle(const QString& title) const {
+    QMenuBar* bar = frame->menuBar();
+    for (QAction* popup : bar->actions()) {
+        if (popup->text() != title) continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup).center());
+        if (!runUntil([] { return QApplication::activePopupWidget() != nullptr; })) return nullptr;
+        return popup->menu();
+    }
+    return nullptr;
+}
+
 void AppTest::whenModalWidget(std::function<bool(QWidget&)> action) {
     auto* poll = new QTimer(frame);
     poll->setInterval(5);

@@ -27,6 +27,7 @@
 #include "tests/framework/qstring_printer.h"
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace velmora::testing {
@@ -127,6 +128,9 @@ protected:
     // update handler) and gives the commands whose items show a check mark.
     std::set<int> checkedItems() const;
     QAction* toolButton(int id) const;
+    // Clicks the title of a popup of the menu bar, as a user opens a menu;
+    // the popup once it shows, else null.
+    QMenu* clickMenuTitle(const QString& title) const;
 
     // Runs action on the first modal dialog of type Dialog to show, from the
     // event loop of that dialog; arm it before the command that opens the

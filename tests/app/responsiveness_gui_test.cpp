@@ -38,16 +38,10 @@ protected:
 
     // A click on a menu title opens its popup; Escape closes it again.
     void expectAMenuToOpen() {
-        QMenuBar* bar = frame->menuBar();
-        QAction* options = nullptr;
-        for (QAction* title : bar->actions())
-            if (title->text() == "Options") options = title;
+        QMenu* options = clickMenuTitle(QStringLiteral("Options"));
         ASSERT_NE(nullptr, options);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(options).center());
-        ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-        QWidget* popup = QApplication::activePopupWidget();
-        EXPECT_EQ(options->menu(), popup);
-        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_EQ(options, QApplication::activePopupWidget());
+        QTest::keyClick(options, Qt::Key_Escape);
         EXPECT_TRUE(runUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     }
 

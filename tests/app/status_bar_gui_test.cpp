@@ -88,14 +88,8 @@ TEST_F(StatusBarTest, TheProgressShowsFromTheStartAndKeepsItsPlaceBesideAPrompt)
     expectInPlace(QStringLiteral("Draw 3D Quaternion"));
 
     // A menu open, the pointer on its items one after another.
-    QMenuBar* menuBar = frame->menuBar();
-    QAction* options = nullptr;
-    for (QAction* title : menuBar->actions())
-        if (title->text() == "Options") options = title;
-    ASSERT_NE(nullptr, options);
-    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(options).center());
-    ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    QMenu* menu = options->menu();
+    QMenu* menu = clickMenuTitle(QStringLiteral("Options"));
+    ASSERT_NE(nullptr, menu);
     for (QAction* item : menu->actions()) {
         if (item->isSeparator()) continue;
         SCOPED_TRACE(item->text().toStdString());
