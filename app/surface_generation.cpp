@@ -1,8 +1,10 @@
 #include "app/surface_generation.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimerEvent>
 
+#include "app/stopping_jobs.h"
 #include "fractal/background_surface.h"
 
 namespace velmora {
@@ -11,20 +13,23 @@ SurfaceGeneration::SurfaceGeneration(std::function<void()> finished,
                                      std::function<void()> busyChanged)
     : finished_(std::move(finished)), busyChanged_(std::move(busyChanged)) {}
 
-SurfaceGeneration::~SurfaceGeneration() { surface_.reset(); }
+SurfaceGeneration::~SurfaceGeneration() { letStop(std::move(surface_)); }
 
 bool SurfaceGeneration::start(const ViewState& view, Use use) {
     stop();
     use_ = use;
     const unsigned serial = ++serial_;
-    // From the generation's thread once it is done (this outlives the
-    // thread): its event ends the window's wait for events, and the window
-    // takes it up.
-    surface_ = std::make_unique<BackgroundSurface>(view, [this, serial] {
+    // From the generation's thread once it is done, cancelled or not: its
+    // event ends the window's wait for events, and the window takes it up.
+    const std::weak_ptr<SurfaceGeneration*> self = self_;
+    surface_ = std::make_unique<BackgroundSurface>(view, [self, serial] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
         QMetaObject::invokeMethod(
-            this,
-            [this, serial] {
-                if (serial == serial_ && surface_ && surface_->finished() && finished_) finished_();
+            app,
+            [self, serial] {
+                sweepStoppedJobs();
+                if (const auto generation = self.lock()) (*generation)->generationEnded(serial);
             },
             Qt::QueuedConnection);
     });
@@ -53,8 +58,12 @@ void SurfaceGeneration::timerEvent(QTimerEvent* event) {
     if (running() && !finished()) setBusy(true);
 }
 
+void SurfaceGeneration::generationEnded(unsigned serial) {
+    if (serial == serial_ && surface_ && surface_->finished() && finished_) finished_();
+}
+
 void SurfaceGeneration::stop() {
-    surface_.reset();  // cancels it and waits for its thread
+    letStop(std::move(surface_));
     busyTimer_.stop();
     setBusy(false);
 }

@@ -39,7 +39,7 @@ public:
     // finish at once has finished; busyChanged when it starts or stops
     // counting as busy.
     SurfaceGeneration(std::function<void()> finished, std::function<void()> busyChanged);
-    // Cancels a running generation.
+    // Cancels a running generation; its thread ends by itself.
     ~SurfaceGeneration() override;
     SurfaceGeneration(const SurfaceGeneration&) = delete;
     SurfaceGeneration& operator=(const SurfaceGeneration&) = delete;
@@ -55,7 +55,8 @@ public:
     // Running for kSurfaceBusyAfter or longer.
     bool busy() const { return running() && busy_; }
 
-    // Stops the running generation; nothing is taken.
+    // Stops the running generation; nothing is taken. Its thread ends by
+    // itself, within milliseconds (app/stopping_jobs.h).
     void cancel();
 
     // Once finished: its status, the mesh put into view when ok. A mesh for
@@ -69,6 +70,7 @@ protected:
 private:
     void stop();
     void setBusy(bool busy);
+    void generationEnded(unsigned serial);
 
     std::function<void()> finished_;
     std::function<void()> busyChanged_;
@@ -78,6 +80,8 @@ private:
     // Told apart in the events the generations post, so that the event of
     // one cancelled does not take up its successor early.
     unsigned serial_ = 0;
+    // What the generations' events reach this by; gone with it.
+    std::shared_ptr<SurfaceGeneration*> self_ = std::make_shared<SurfaceGeneration*>(this);
     QBasicTimer busyTimer_;
 };
 

@@ -11,6 +11,7 @@
 #include "app/export_commands.h"
 #include "app/main_frame.h"
 #include "app/parameter_file_commands.h"
+#include "app/stopping_jobs.h"
 #include "app/velmora_doc.h"
 #include "app/view_gl_context.h"
 #include "fractal/background_step.h"
@@ -161,12 +162,9 @@ constexpr ViewCommandRow<CVelmoraView> kWindowCommands[] = {
 bool stepsFromIdleTime = false;
 
 // From a worker thread once a step's slices are scanned: an event that ends
-// the idle time's wait, so that its next pass takes the step up.
-void wakeIdleTime() {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [] {}, Qt::QueuedConnection);
-}
+// the idle time's wait, so that its next pass takes the step up (and that
+// deletes a cancelled step whose thread has ended).
+void wakeIdleTime() { sweepStoppedJobsLater(); }
 
 }  // namespace
 
@@ -200,7 +198,7 @@ void CVelmoraView::addCommandRows(std::span<const ViewCommandRow<Target>> rows) 
                 surfaceLeftOut_ = false;
             if (row.id == cmd::kDrawQuaternion) {
                 calculationClock_.start();
-                workEstimate_.reset();
+                letStop(std::move(workEstimate_));
             }
             settleSurface();
             followUp(what);
@@ -243,7 +241,7 @@ void CVelmoraView::restart() {
     settleBackgroundStep();
     settleSurface();
     calculationClock_.start();
-    workEstimate_.reset();
+    letStop(std::move(workEstimate_));
     reportGeometry(status);
     CalculationProgress::reportStep(*this);
 }
@@ -411,10 +409,10 @@ void CVelmoraView::OnDraw() {
 }
 
 void CVelmoraView::OnDestroy() {
-    // Cancelled: they stop at once.
+    // Cancelled: their threads end by themselves within milliseconds.
     surface_.cancel();
-    workEstimate_.reset();
-    backgroundStep_.reset();
+    letStop(std::move(workEstimate_));
+    letStop(std::move(backgroundStep_));
     // A window closed while it calculates must not leave the idle time
     // asking for steps that no view will take.
     if (isCalculating) anyViewCalculating = anotherViewCalculates(this) ? 1 : 0;
@@ -486,9 +484,9 @@ void CVelmoraView::settleBackgroundStep() {
     if (!backgroundStep_) return;
     const bool aborted = stopRequested && quaternionMode && !restartPending;
     if (!aborted && quaternionMode && !restartPending) return;
-    backgroundStep_.reset();
+    letStop(std::move(backgroundStep_));
     if (!aborted) return;
-    workEstimate_.reset();
+    letStop(std::move(workEstimate_));
     endCalculation(*this);
     Invalidate();
     reportProgress(false);
@@ -497,7 +495,8 @@ void CVelmoraView::settleBackgroundStep() {
 
 // The grid of a new calculation is set up by its first step.
 void CVelmoraView::estimateWorkAfterFirstStep(bool firstStep) {
-    if (firstStep && isCalculating) workEstimate_ = std::make_unique<BackgroundWorkEstimate>(*this);
+    if (firstStep && isCalculating)
+        workEstimate_ = std::make_unique<BackgroundWorkEstimate>(*this, sweepStoppedJobsLater);
 }
 
 void CVelmoraView::afterStep(ScanOutcome outcome) {
@@ -506,7 +505,7 @@ void CVelmoraView::afterStep(ScanOutcome outcome) {
     // composition and a buffer swap each time, and the steps would wait on
     // them.)
     if (!isCalculating) {
-        workEstimate_.reset();
+        letStop(std::move(workEstimate_));
         Invalidate();
     }
     reportProgress(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 #include "fractal/calculation.h"
 #include "fractal/iteration.h"
@@ -87,10 +88,11 @@ std::optional<double> workDoneShare(std::span<const double> stepWork, int stepsD
     return std::clamp(doneWork / total, 0.0, 1.0);
 }
 
-BackgroundWorkEstimate::BackgroundWorkEstimate(const ViewState& view) {
+BackgroundWorkEstimate::BackgroundWorkEstimate(const ViewState& view,
+                                               std::function<void()> whenDone) {
     copyWorkingState(scratch_, view);
     job_ = std::make_unique<BackgroundJob>([this] { stepWork_ = estimateStepWork(scratch_); },
-                                           nullptr);
+                                           std::move(whenDone));
 }
 
 std::span<const double> BackgroundWorkEstimate::stepWork() const {

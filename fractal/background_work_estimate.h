@@ -10,6 +10,7 @@
 // cancelled; the calculation's results do not depend on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,13 +42,16 @@ std::optional<double> workDoneShare(std::span<const double> stepWork, int stepsD
 class BackgroundWorkEstimate {
 public:
     // Copies the grid and the iteration parameters of view and starts.
-    explicit BackgroundWorkEstimate(const ViewState& view);
+    // whenDone runs on the estimate's thread as the last thing it does,
+    // cancelled or not.
+    explicit BackgroundWorkEstimate(const ViewState& view, std::function<void()> whenDone = {});
     // Cancels the estimate and waits for its thread.
     ~BackgroundWorkEstimate() = default;
     BackgroundWorkEstimate(const BackgroundWorkEstimate&) = delete;
     BackgroundWorkEstimate& operator=(const BackgroundWorkEstimate&) = delete;
 
     bool finished() const { return job_->finished(); }
+    void cancel() { job_->cancel(); }
     void wait() { job_->wait(); }
     // Once finished: estimateStepWork of the view it started from.
     std::span<const double> stepWork() const;

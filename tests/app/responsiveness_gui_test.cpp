@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/calculation_progress.h"
+#include "app/stopping_jobs.h"
 #include "fractal/background_step.h"
 #include "fractal/background_surface.h"
 #include "framework/standard_commands.h"
@@ -55,9 +56,11 @@ protected:
         EXPECT_TRUE(runUntil([&] { return toolButton(cmd::kAbort)->isEnabled(); }));
     }
 
-    // The generation has stopped; its thread has ended.
+    // The generation has stopped; its thread has ended, and the window,
+    // which did not wait for it, has let it go.
     void expectTheSurfaceStopped() {
-        EXPECT_TRUE(runUntil([] { return backgroundSurfacesRunning() == 0; }));
+        EXPECT_TRUE(
+            runUntil([] { return backgroundSurfacesRunning() == 0 && stoppingJobs() == 0; }));
     }
 
     // A point cloud calculated to its end whose frame then needs a surface
