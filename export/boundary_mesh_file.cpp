@@ -14,6 +14,7 @@
 
 #include "common/c_locale_text.h"
 #include "common/output_file.h"
+#include "fractal/boundary_mesh_checks.h"
 
 namespace velmora {
 
@@ -75,34 +76,43 @@ private:
     int error_ = 0;
 };
 
-class SpoolingSink : public BoundaryMeshSink {
+// Writes a mesh file as the mesh is made; finish() completes it once the
+// figures are known.
+class MeshFileSink : public BoundaryMeshSink {
 public:
     virtual int error() const = 0;
-    virtual void writeTo(OutputFile& out, const BoundaryMeshFigures& figures) = 0;
+    virtual void finish(OutputFile& out, const BoundaryMeshFigures& figures) = 0;
 };
 
 // Binary STL: 80 header bytes, the triangle count, then per triangle the
-// unit normal, the three corners and two attribute bytes.
-class StlSink : public SpoolingSink {
+// unit normal, the three corners and two attribute bytes. The triangles go
+// straight to the file; the count is patched in at the end.
+class StlSink : public MeshFileSink {
 public:
+    explicit StlSink(OutputFile& out) : out_(out) {
+        std::string header = "Velmora boundary mesh, binary STL";
+        header.resize(80, ' ');
+        putU32(header, 0);
+        out_.write(header);
+    }
     void vertex(const Point3f&) override {}
     void triangle(const std::array<std::uint32_t, 3>&, const std::array<Point3f, 3>& p) override {
         record_.clear();
         putPoint(record_, unitNormal(p));
         for (const Point3f& corner : p) putPoint(record_, corner);
         record_.append(2, '\0');
-        triangles_.put(record_);
+        out_.write(record_);
     }
-    int error() const override { return triangles_.error(); }
-    void writeTo(OutputFile& out, const BoundaryMeshFigures& figures) override {
-        std::string header = "Velmora boundary mesh, binary STL";
-        header.resize(80, ' ');
-        putU32(header, static_cast<std::uint32_t>(figures.triangles));
-        out.write(header);
-        if (const int code = triangles_.copyTo(out)) out.fail(code);
+    int error() const override { return 0; }
+    void finish(OutputFile& out, const BoundaryMeshFigures& figures) override {
+        std::string count;
+        putU32(count, static_cast<std::uint32_t>(figures.triangles));
+        out.patch(kCountOffset, count);
     }
 
 private:
+    static constexpr std::uint64_t kCountOffset = 80;
+
     static Point3f unitNormal(const std::array<Point3f, 3>& p) {
         const double ux = p[1].x - p[0].x, uy = p[1].y - p[0].y, uz = p[1].z - p[0].z;
         const double vx = p[2].x - p[0].x, vy = p[2].y - p[0].y, vz = p[2].z - p[0].z;
@@ -113,13 +123,14 @@ private:
                 static_cast<float>(nz / length)};
     }
 
-    SpoolFile triangles_;
+    OutputFile& out_;
     std::string record_;
 };
 
 // Binary little-endian PLY: float x y z per vertex, then per face a count
-// byte of 3 and three int indices.
-class PlySink : public SpoolingSink {
+// byte of 3 and three int indices. Both lists are collected in temporary
+// files, the faces coming only after every vertex.
+class PlySink : public MeshFileSink {
 public:
     void vertex(const Point3f& p) override {
         record_.clear();
@@ -135,7 +146,7 @@ public:
     int error() const override {
         return vertices_.error() != 0 ? vertices_.error() : faces_.error();
     }
-    void writeTo(OutputFile& out, const BoundaryMeshFigures& figures) override {
+    void finish(OutputFile& out, const BoundaryMeshFigures& figures) override {
         out.write(
             "ply\nformat binary_little_endian 1.0\ncomment Velmora boundary mesh\nelement vertex " +
             std::to_string(figures.vertices) +
@@ -151,9 +162,15 @@ private:
     std::string record_;
 };
 
-std::unique_ptr<SpoolingSink> sinkFor(BoundaryMeshFormat format) {
-    if (format == BoundaryMeshFormat::stl) return std::make_unique<StlSink>();
+std::unique_ptr<MeshFileSink> sinkFor(BoundaryMeshFormat format, OutputFile& out) {
+    if (format == BoundaryMeshFormat::stl) return std::make_unique<StlSink>(out);
     return std::make_unique<PlySink>();
+}
+
+// STL's count is patched in; PLY's header is written whole at the end.
+OutputFile::Patching patchingFor(BoundaryMeshFormat format) {
+    return format == BoundaryMeshFormat::stl ? OutputFile::Patching::allowed
+                                             : OutputFile::Patching::none;
 }
 
 // Counts the formats cannot hold: STL's 32-bit triangle count, PLY's int
@@ -193,20 +210,25 @@ Expected<std::optional<BoundaryMeshFigures>> writeBoundaryMeshFile(
     const BoundaryProgress& progress) {
     if (Status usable = checkBoundaryLatticeSize(lattice.size); !usable)
         return fail(usable.error());
-    OutputFile out(path);
+    if (Status usable = checkBoundaryWindow(lattice); !usable) return fail(usable.error());
+    OutputFile out(path, patchingFor(format));
     if (out.failure()) return fail(out.failure()->message());
     try {
-        std::unique_ptr<SpoolingSink> sink = sinkFor(format);
+        std::unique_ptr<MeshFileSink> sink = sinkFor(format, out);
         if (sink->error() != 0) {
             out.fail(sink->error());
             return fail(out.failure()->message());
         }
-        const std::optional<BoundaryMeshFigures> figures =
-            buildBoundaryMesh(lattice, *sink, progress);
+        // A file that failed (a full disk) stops the work.
+        const BoundaryProgress going = [&](double fraction) {
+            return !out.failure() && (!progress || progress(fraction));
+        };
+        const std::optional<BoundaryMeshFigures> figures = buildBoundaryMesh(lattice, *sink, going);
+        if (out.failure()) return fail(out.failure()->message());
         if (!figures) return figures;  // cancelled
         if (sink->error() != 0) out.fail(sink->error());
         if (!fitsFormat(format, *figures)) out.fail(EFBIG);
-        if (!out.failure()) sink->writeTo(out, *figures);
+        if (!out.failure()) sink->finish(out, *figures);
         if (const FileStatus written = out.commit(); !written)
             return fail(written.error().message());
         return figures;

@@ -1,11 +1,12 @@
 // The boundary mesh as a file: binary STL (what 3D printers' slicers read)
 // or binary little-endian PLY (x y z, faces), chosen by the name's ending.
-// Both formats put counts before the data, so the mesh is first spooled to
-// unnamed temporary files and the target is written only once it is
-// complete; a device or FIFO target thus also gets every count up front.
-// The target is opened before the work starts, so a file that cannot be
-// written is refused at once; a cancelled or failed export leaves it as it
-// was.
+// Both formats put counts before the data. An STL file is written as the
+// mesh is made, its count patched in at the end (OutputFile collects it
+// whole before the target changes; a device or FIFO gets it from $TMPDIR
+// once complete); a PLY file's vertices and faces are spooled to unnamed
+// temporary files and written after the header. The target is opened
+// before the work starts, so a file that cannot be written is refused at
+// once; a cancelled or failed export leaves it as it was.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,9 @@
 // "Export Boundary Mesh...": the lattice size and format asked in a dialog,
 // the file written as the batch export writes it, Cancel during the work,
 // and the refusals.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -9,11 +12,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "export/boundary_mesh_file.h"
 #include "fractal/boundary_mesh.h"
+#include "fractal/boundary_mesh_checks.h"
 #include "framework/frame_status_bar.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/boundary_mesh_dialog.h"
@@ -204,6 +209,69 @@ TEST_F(BoundaryExportTest, AnUnwritablePathIsNamedAndNothingIsWritten) {
         << prompts->messages().back().text.toStdString();
     EXPECT_FALSE(statusText().startsWith("Boundary mesh"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Windows whose lattice floats cannot carry are refused with the message
+// velmora-render gives; nothing is written and the window lives on.
+TEST_F(BoundaryExportTest, RefusesAWindowTooSmallOrTooLargeForFloats) {
+    const QString path = tempPath(QStringLiteral("mesh.stl"));
+    for (const double magnification :
+         {0.0, 1e-40, 1e-300, 1e44, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(magnification);
+        view()->magnification = magnification;
+        const std::size_t before = prompts->messages().size();
+        exportWith(QStringLiteral("8"), kStlButton, path);
+        ASSERT_EQ(before + 1, prompts->messages().size());
+        const Status expected = checkBoundaryWindow(boundaryLatticeOf(*view(), 8));
+        ASSERT_FALSE(expected);
+        EXPECT_EQ(QString::fromStdString(expected.error()), prompts->messages().back().text);
+        EXPECT_TRUE(prompts->messages().back().text.startsWith(
+            "The boundary mesh's window is too small or too large for float coordinates"));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+// An empty mesh (lattice 3 of the defaults) is written and said.
+TEST_F(BoundaryExportTest, AnEmptyMeshIsSaid) {
+    const QString path = tempPath(QStringLiteral("empty.stl"));
+    exportWith(QStringLiteral("3"), kStlButton, path);
+    ASSERT_EQ(1u, prompts->messages().size());
+    EXPECT_EQ("The boundary mesh \"" + path +
+                  "\" is empty: no sample of its lattice is inside the set; a larger lattice "
+                  "size may find some.",
+              prompts->messages().back().text);
+    EXPECT_EQ(84u, fileBytes(path).size());
+    EXPECT_TRUE(statusText().startsWith("Boundary mesh \"empty.stl\": 0 triangles"));
+}
+
+// A FIFO as the target is refused at once instead of holding the window in
+// its open until something reads it.
+TEST_F(BoundaryExportTest, AFifoIsRefusedAtOnce) {
+    const QString fifo = tempPath(QStringLiteral("pipe.stl"));
+    ASSERT_EQ(0, ::mkfifo(fifo.toLocal8Bit().constData(), 0600));
+    exportWith(QStringLiteral("8"), kStlButton, fifo);
+    ASSERT_EQ(1u, prompts->messages().size());
+    EXPECT_EQ("Cannot write \"" + fifo + "\": not a regular file", prompts->messages().back().text);
+}
+
+// Cancel with a hard-linked target: both names keep the older bytes.
+TEST_F(BoundaryExportTest, CancelKeepsAHardLinkedFile) {
+    const QString older = tempPath(QStringLiteral("older.stl"));
+    const QString other = tempPath(QStringLiteral("other.stl"));
+    writeFile(older, "an older file\n");
+    ASSERT_EQ(0, ::link(older.toLocal8Bit().constData(), other.toLocal8Bit().constData()));
+    bool cancelled = false;
+    whenModal<QProgressDialog>([&](QProgressDialog& progress) {
+        cancelled = true;
+        click(progress.findChild<QPushButton*>());
+    });
+    exportWith(QStringLiteral("400"), kStlButton, older);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(prompts->messages().empty());
+    EXPECT_EQ("an older file\n", fileBytes(older));
+    EXPECT_EQ("an older file\n", fileBytes(other));
+    EXPECT_EQ((QStringList{QStringLiteral("older.stl"), QStringLiteral("other.stl")}),
+              QDir(dir.path()).entryList(QDir::Files | QDir::Hidden));
 }
 
 }  // namespace
