@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "app/calculation_progress.h"
 #include "app/stopping_jobs.h"
@@ -203,6 +205,47 @@ QPoint closeButtonOf(QMdiSubWindow& window) {
         .center();
 }
 
+// The last place the pointer was seen to move to in a widget.
+class PointerMoves final : public QObject {
+public:
+    explicit PointerMoves(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
+    ~PointerMoves() override { widget_.removeEventFilter(this); }
+    PointerMoves(const PointerMoves&) = delete;
+    PointerMoves& operator=(const PointerMoves&) = delete;
+
+    std::optional<QPoint> last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove)
+            last = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+};
+
+// A click with the real pointer, as a user's: the caption's close button
+// reacts to a button it has seen the pointer move onto. The pointer comes
+// from the middle of the caption, since a move to where the pointer was last
+// seen tells the window nothing.
+void clickCloseButton(QMdiSubWindow& window) {
+    const QPoint button = closeButtonOf(window);
+    const QPoint caption(window.width() / 2, button.y());
+    const PointerMoves moves(window);
+    const auto moveTo = [&](QPoint place) {
+        const QPoint global = window.mapToGlobal(place);
+        return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                        QString::number(global.y())})
+            .exitCode;
+    };
+    ASSERT_EQ(0, moveTo(caption));
+    ASSERT_EQ(0, moveTo(button));
+    ASSERT_TRUE(runUntil([&] { return moves.last == button; }));
+    ASSERT_EQ(0, xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode);
+}
+
 TEST_F(ResponsivenessTest, ClosingAndQuittingWorkAtOnceWhileTheBusyBarShows) {
     enum class Way { closeButton, ctrlF4, altF4, exit };
     struct Case {
@@ -222,13 +265,10 @@ TEST_F(ResponsivenessTest, ClosingAndQuittingWorkAtOnceWhileTheBusyBarShows) {
         ASSERT_TRUE(command(cmd::kDrawSurfacePlot));
         expectTheBusyBar();
         switch (c.way) {
-            case Way::closeButton: {
-                fw::ChildFrame* child = activeChild();
-                QTest::mouseMove(child, closeButtonOf(*child));
-                QTest::mouseClick(child, Qt::LeftButton, {}, closeButtonOf(*child));
+            case Way::closeButton:
+                clickCloseButton(*activeChild());
                 EXPECT_TRUE(runUntil([this] { return frames().empty(); }));
                 break;
-            }
             case Way::ctrlF4:
                 QTest::keyClick(view(), Qt::Key_F4, Qt::ControlModifier);
                 EXPECT_TRUE(runUntil([this] { return frames().empty(); }));
