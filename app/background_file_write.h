@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/expected.h"
-#include "fractal/background_job.h"
 #include "fractal/view_state.h"
+#include "jobs/background_job.h"
 
 namespace velmora {
 

@@ -10,11 +10,11 @@
 #include "app/velmora_view.h"
 #include "common/c_locale_text.h"
 #include "export/boundary_mesh_file.h"
-#include "fractal/boundary_mesh_checks.h"
 #include "framework/application.h"
 #include "framework/frame_status_bar.h"
 #include "framework/main_frame.h"
 #include "framework/prompts.h"
+#include "mesh/boundary_mesh_checks.h"
 #include "ui/boundary_mesh_dialog.h"
 
 namespace velmora {

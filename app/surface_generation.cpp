@@ -5,7 +5,7 @@
 #include <QTimerEvent>
 
 #include "app/stopping_jobs.h"
-#include "fractal/background_surface.h"
+#include "jobs/background_surface.h"
 
 namespace velmora {
 

@@ -9,10 +9,10 @@
 #include "app/velmora_view.h"
 #include "app/viewer_command_line.h"
 #include "common/output_file.h"
-#include "fractal/background_step.h"
 #include "fractal/view_state.h"
 #include "framework/doc_template.h"
 #include "framework/standard_commands.h"
+#include "jobs/background_step.h"
 #include "ui/command_ids.h"
 #include "ui/tool_bar_pictures.h"
 

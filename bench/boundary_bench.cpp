@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <map>
 
-#include "fractal/boundary_lattice.h"
-#include "fractal/boundary_mesh.h"
-#include "fractal/sparse_slices.h"
+#include "mesh/boundary_lattice.h"
+#include "mesh/boundary_mesh.h"
+#include "mesh/sparse_slices.h"
 
 namespace velmora {
 namespace {

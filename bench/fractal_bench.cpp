@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "fractal/calculation.h"
-#include "fractal/classify_kernel.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
 #include "fractal/view_state.h"
 #include "fractal/worker_pool.h"
+#include "kernels/classify_kernel.h"
 
 namespace velmora {
 namespace {

@@ -21,9 +21,9 @@
 #include "app/velmora_app.h"
 #include "app/velmora_view.h"
 #include "app/view_gl_context.h"
-#include "fractal/background_step.h"
-#include "fractal/background_surface.h"
 #include "framework/scripted_prompts.h"
+#include "jobs/background_step.h"
+#include "jobs/background_surface.h"
 #include "ui/command_ids.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "common/c_locale_text.h"
 #include "common/output_file.h"
-#include "fractal/boundary_mesh_checks.h"
+#include "mesh/boundary_mesh_checks.h"
 
 namespace velmora {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/expected.h"
-#include "fractal/boundary_mesh.h"
+#include "mesh/boundary_mesh.h"
 
 namespace velmora {
 

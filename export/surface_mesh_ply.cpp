@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "mesh/surface_triangles.h"
 #include "shading/color_inputs.h"
-#include "shading/surface_triangles.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "fractal/boundary_scan.h"
+#include "fractal/cloud_step_scan.h"
 #include "fractal/surface.h"
 
 namespace velmora {

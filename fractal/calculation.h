@@ -38,7 +38,7 @@ enum class ScanOutcome {
 ScanOutcome advanceScan(ViewState& view);
 
 // advanceScan in its three parts, for a step whose slices are scanned
-// elsewhere (see fractal/background_step.h): the reset on a restart; then
+// elsewhere (see jobs/background_step.h): the reset on a restart; then
 // the slices (scanStepSlices); then the completion test and sliceIndex += 2,
 // told whether the point list ran out of memory.
 void beginStep(ViewState& view);

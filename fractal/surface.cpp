@@ -7,12 +7,12 @@
 #include <new>
 #include <vector>
 
-#include "fractal/classify_kernel.h"
 #include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
 #include "fractal/surface_memo.h"
 #include "fractal/worker_pool.h"
+#include "kernels/classify_kernel.h"
 
 namespace velmora {
 

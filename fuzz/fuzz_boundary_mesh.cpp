@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "fractal/boundary_lattice.h"
-#include "fractal/boundary_mesh.h"
-#include "fractal/boundary_mesh_checks.h"
 #include "fractal/view_state.h"
 #include "fuzz/scratch_file.h"
+#include "mesh/boundary_lattice.h"
+#include "mesh/boundary_mesh.h"
+#include "mesh/boundary_mesh_checks.h"
 #include "params/parameter_file.h"
 
 namespace {

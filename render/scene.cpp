@@ -8,10 +8,10 @@
 
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
+#include "mesh/mesh_strips.h"
 #include "render/projection.h"
 #include "shading/color_inputs.h"
 #include "shading/color_rule.h"
-#include "shading/mesh_strips.h"
 
 namespace velmora {
 

@@ -27,7 +27,7 @@ void setupViewGraphics(ViewState& view, GlContext& context);
 ScanOutcome calculationStep(ViewState& view, GlContext& context);
 
 // The part of such a step before its slices, for a step scanned on another
-// thread (fractal/background_step.h): on the first step the lighting, the
+// thread (jobs/background_step.h): on the first step the lighting, the
 // grid and anyViewCalculating, then the restart of the point list.
 void prepareCalculationStep(ViewState& view, GlContext& context);
 

@@ -51,7 +51,7 @@ elif ((tsan)); then
   # The worker threads live in the core; the batch tool drives them.
   config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
           -DVELMORA_BUILD_GUI=OFF)
-  targets=(--target velmora_fractal_tests velmora_tools_option_tests velmora_render_cli_tests)
+  targets=(--target velmora_fractal_tests velmora_kernels_tests velmora_mesh_tests velmora_jobs_tests velmora_tools_option_tests velmora_render_cli_tests)
   labels="core|tools"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
 else

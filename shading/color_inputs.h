@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "fractal/view_state.h"
-#include "shading/mesh_strips.h"
+#include "mesh/mesh_strips.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "export/boundary_mesh_file.h"
-#include "fractal/boundary_mesh.h"
+#include "mesh/boundary_mesh.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
 #include "tools/standard_output.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
-#include "fractal/boundary_mesh.h"
 #include "fractal/geometry_memory.h"
+#include "mesh/boundary_mesh.h"
 
 namespace velmora {
 

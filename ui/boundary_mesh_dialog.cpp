@@ -2,7 +2,7 @@
 
 #include "common/c_locale_text.h"
 #include "common/largest_passing.h"
-#include "fractal/boundary_mesh.h"
+#include "mesh/boundary_mesh.h"
 
 namespace velmora {
 

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "export/boundary_mesh_file.h"
-#include "fractal/boundary_mesh.h"
-#include "fractal/boundary_mesh_checks.h"
 #include "framework/frame_status_bar.h"
+#include "mesh/boundary_mesh.h"
+#include "mesh/boundary_mesh_checks.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/boundary_mesh_dialog.h"
 #include "ui/command_ids.h"

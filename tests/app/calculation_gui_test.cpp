@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "app/calculation_progress.h"
-#include "fractal/background_step.h"
-#include "fractal/background_surface.h"
 #include "framework/standard_commands.h"
+#include "jobs/background_step.h"
+#include "jobs/background_surface.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/coordinates_dialog.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app_test_fixture.h"
-#include "fractal/background_surface.h"
 #include "framework/frame_status_bar.h"
+#include "jobs/background_surface.h"
 #include "ui/command_ids.h"
 
 namespace velmora::testing {

@@ -17,9 +17,9 @@
 
 #include "app/calculation_progress.h"
 #include "app/stopping_jobs.h"
-#include "fractal/background_step.h"
-#include "fractal/background_surface.h"
 #include "framework/standard_commands.h"
+#include "jobs/background_step.h"
+#include "jobs/background_surface.h"
 #include "tests/app/app_test_fixture.h"
 #include "tests/app/x_windows.h"
 #include "ui/command_ids.h"

@@ -10,9 +10,9 @@
 #include <QToolBar>
 
 #include "app/calculation_progress.h"
-#include "fractal/background_step.h"
 #include "framework/frame_status_bar.h"
 #include "framework/frame_tool_bar.h"
+#include "jobs/background_step.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "fractal/background_job.h"
-#include "fractal/boundary_lattice.h"
+#include "jobs/background_job.h"
+#include "mesh/boundary_lattice.h"
 
 namespace velmora {
 namespace {
