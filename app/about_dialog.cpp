@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "framework/dialog_owner.h"
+#include "framework/dialog_text_fit.h"
 #include "framework/dialog_units.h"
 #include "ui/tool_bar_pictures.h"
 
@@ -75,6 +76,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         if (control.kind == Kind::groupBox) groupBox = widget;
     }
     if (groupBox) groupBox->lower();
+    fw::widenToFitTexts(*this);
 }
 
 }  // namespace velmora

@@ -15,19 +15,15 @@ namespace velmora {
 namespace {
 
 constexpr int kBarWidth = 120;
-constexpr qint64 kShowAfterMs = 300;  // shorter calculations show no bar
 constexpr qint64 kUpdateEveryMs = 250;
+constexpr int kBarSteps = 1000;
 
-double doneShare(const CVelmoraView& view) {
-    if (view.gridN <= 0) return 1.0;
-    return std::clamp(static_cast<double>(view.sliceIndex) / view.gridN, 0.0, 1.0);
-}
-
-int widestTimeLeftText(const QFontMetrics& metrics) {
-    // The widest of each form: the most digits, the widest digit.
+// The widest text the label can show: each form of the time left with the
+// most digits of the widest digit, and the cancel hint.
+int widestText(const QFontMetrics& metrics) {
     const QString samples[] = {timeLeftText(1000, 0.9), timeLeftText(88000, 0.5),
                                timeLeftText(60000000, 0.06)};
-    int widest = 0;
+    int widest = metrics.horizontalAdvance(CalculationProgress::cancelHint());
     for (const QString& sample : samples) {
         QString wide = sample;
         for (QChar& c : wide)
@@ -47,18 +43,22 @@ QString timeLeftText(qint64 elapsedMs, double doneShare) {
     return QStringLiteral("about %1 min left").arg(qRound(leftSeconds / 60.0));
 }
 
+QString CalculationProgress::cancelHint() { return QStringLiteral("Press Esc to cancel"); }
+
 CalculationProgress::CalculationProgress(QWidget* parent)
-    : QWidget(parent), bar_(new QProgressBar(this)), timeLeft_(new QLabel(this)) {
+    : QWidget(parent), bar_(new QProgressBar(this)), text_(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    bar_->setRange(0, 1000);
+    bar_->setRange(0, kBarSteps);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(kBarWidth);
     // As wide as its widest text, so that nothing beside it moves.
-    timeLeft_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    timeLeft_->setFixedWidth(widestTimeLeftText(timeLeft_->fontMetrics()));
-    layout->addWidget(timeLeft_);
+    text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text_->setFixedWidth(widestText(text_->fontMetrics()));
+    layout->addWidget(text_);
     layout->addWidget(bar_);
+    // Its own width, whatever room the message pane leaves.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setVisible(false);
 }
 
@@ -68,27 +68,37 @@ void CalculationProgress::reportStep(const CVelmoraView& view) {
     if (frame && frame->activeView() == &view) frame->calculationProgress()->show(&view);
 }
 
-void CalculationProgress::showBusy(bool busy) {
-    bar_->setRange(0, busy ? 0 : 1000);
-    timeLeft_->clear();
-    setVisible(busy);
+void CalculationProgress::show(const CVelmoraView* view) {
+    if (view && view->isCalculating) return showCalculation(*view);
+    if (view && view->surfaceBusy()) return showBusy();
     lastUpdate_.invalidate();
+    if (isVisible()) setVisible(false);
 }
 
-void CalculationProgress::show(const CVelmoraView* view) {
-    if (!view || !view->isCalculating) {
-        if (isVisible()) setVisible(false);
-        return;
-    }
-    const qint64 elapsed =
-        view->calculationClock().isValid() ? view->calculationClock().elapsed() : 0;
-    if (elapsed < kShowAfterMs) return;
-    if (isVisible() && lastUpdate_.isValid() && lastUpdate_.elapsed() < kUpdateEveryMs) return;
+void CalculationProgress::showCalculation(const CVelmoraView& view) {
+    const bool shown = isVisible() && bar_->maximum() != 0;
+    if (shown && lastUpdate_.isValid() && lastUpdate_.elapsed() < kUpdateEveryMs) return;
     lastUpdate_.start();
-    const double share = doneShare(*view);
-    bar_->setValue(static_cast<int>(share * 1000));
-    timeLeft_->setText(timeLeftText(elapsed, share));
-    setVisible(true);
+    const std::optional<double> share = view.workDoneShare();
+    // Without an end until a step has ended and the work is estimated.
+    const bool known = share && view.sliceIndex > 0;
+    bar_->setRange(0, known ? kBarSteps : 0);
+    if (known) {
+        bar_->setValue(static_cast<int>(*share * kBarSteps));
+        const qint64 elapsed =
+            view.calculationClock().isValid() ? view.calculationClock().elapsed() : 0;
+        text_->setText(timeLeftText(elapsed, *share));
+    } else {
+        text_->clear();
+    }
+    if (!isVisible()) setVisible(true);
+}
+
+void CalculationProgress::showBusy() {
+    lastUpdate_.invalidate();
+    bar_->setRange(0, 0);
+    text_->setText(cancelHint());
+    if (!isVisible()) setVisible(true);
 }
 
 }  // namespace velmora

@@ -1,6 +1,9 @@
-// The progress of the active window's calculation in the status bar: a bar
-// and an estimate of the time left, beside the "calc: %d" of the window's
-// caption. Shown only while the active window calculates.
+// The progress of the active window's work in the status bar, at a place of
+// its own left of the key panes: while it calculates, a bar and an estimate
+// of the time left beside the "calc: %d" of the window's caption (the bar
+// runs without an end until the first step has ended and the work has been
+// estimated); while a height map takes long, a busy bar and how to cancel.
+// Nothing otherwise. A prompt never covers it, and it never moves.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,28 +20,31 @@ class CalculationProgress final : public QWidget {
 public:
     explicit CalculationProgress(QWidget* parent = nullptr);
 
-    // After a calculation step of view: updates the bar when view is the
-    // active window's.
+    // After a change of view's work (a step, a start, a surface that
+    // counts as busy or has ended): updates the bar when view is the active
+    // window's.
     static void reportStep(const CVelmoraView& view);
 
     // Shows the state of view (null: no active window).
     void show(const CVelmoraView* view);
 
-    // A bar without an end while a height map is generated; off again, the
-    // place is empty until the next show.
-    void showBusy(bool busy);
+    // What the text beside the busy bar says.
+    static QString cancelHint();
 
 private:
+    void showCalculation(const CVelmoraView& view);
+    void showBusy();
+
     QProgressBar* bar_;
-    QLabel* timeLeft_;
+    QLabel* text_;
     // Every change of the status bar costs a composition of the whole
     // window (it holds OpenGL views): the bar changes a few times a second
-    // at most, and only for calculations that last long enough to watch.
+    // at most.
     QElapsedTimer lastUpdate_;
 };
 
-// "about 12 s left" from the time a calculation has run and the share of it
-// done; empty while too little is done to say.
+// "about 12 s left" from the time a calculation has run and the share of its
+// work done; empty while too little is done to say.
 QString timeLeftText(qint64 elapsedMs, double doneShare);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <chrono>
@@ -33,7 +35,7 @@ fw::FrameResources frameResources() {
 }  // namespace
 
 CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new CalculationProgress) {
-    frameStatusBar()->addToMessagePane(progress_);
+    frameStatusBar()->addBeforeKeyPanes(progress_);
     // The bar follows the active window; its steps report themselves.
     followActiveWindow_ = connect(mdiArea(), &QMdiArea::subWindowActivated, this,
                                   [this] { updateCalculationProgress(); });
@@ -41,9 +43,28 @@ CMainFrame::CMainFrame() : fw::MainFrame(frameResources()), progress_(new Calcul
     // shows the latest count at a steady pace instead of composing itself
     // after each one (the steps would wait on that).
     paceRepaintsWhile([] { return anyViewCalculating != 0; }, kCalculationRepaintInterval);
+    QApplication::instance()->installEventFilter(this);
 }
 
-CMainFrame::~CMainFrame() { disconnect(followActiveWindow_); }
+CMainFrame::~CMainFrame() {
+    QApplication::instance()->removeEventFilter(this);
+    disconnect(followActiveWindow_);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return fw::MainFrame::eventFilter(watched, event);
+    // A dialog or an open menu takes Escape for itself.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return false;
+    auto* view = dynamic_cast<CVelmoraView*>(activeView());
+    if (!view || !view->generatingSurface()) return false;
+    view->cancelSurface();
+    return true;
+}
 
 void CMainFrame::updateCalculationProgress() {
     progress_->show(dynamic_cast<const CVelmoraView*>(activeView()));

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include "app/background_file_write.h"
 #include "framework/main_frame.h"
 
 namespace velmora {
@@ -22,9 +23,19 @@ public:
     // the active window changes.
     void updateCalculationProgress();
 
+    // The exported files being written; the frame waits for them when it
+    // goes.
+    BackgroundFileWrites& fileWrites() { return fileWrites_; }
+
+protected:
+    // Escape anywhere in the main window cancels the active window's height
+    // map while one is generated.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CalculationProgress* progress_;
     QMetaObject::Connection followActiveWindow_;
+    BackgroundFileWrites fileWrites_;
 };
 
 }  // namespace velmora

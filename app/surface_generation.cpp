@@ -1,80 +1,77 @@
 #include "app/surface_generation.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QMetaObject>
-#include <chrono>
+#include <QTimerEvent>
 
-#include "app/calculation_progress.h"
+#include "app/stopping_jobs.h"
 #include "jobs/background_surface.h"
 
 namespace velmora {
 
-namespace {
+SurfaceGeneration::SurfaceGeneration(std::function<void()> finished,
+                                     std::function<void()> busyChanged)
+    : finished_(std::move(finished)), busyChanged_(std::move(busyChanged)) {}
 
-constexpr std::chrono::milliseconds kQuietWait{500};
+SurfaceGeneration::~SurfaceGeneration() { letStop(std::move(surface_)); }
 
-bool isUserInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-    }
+bool SurfaceGeneration::start(const ViewState& view, Use use) {
+    stop();
+    use_ = use;
+    const unsigned serial = ++serial_;
+    // From the generation's thread once it is done, cancelled or not: its
+    // event ends the window's wait for events, and the window takes it up.
+    const std::weak_ptr<SurfaceGeneration*> self = self_;
+    surface_ = std::make_unique<BackgroundSurface>(view, [self, serial] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, serial] {
+                sweepStoppedJobs();
+                if (const auto generation = self.lock()) (*generation)->generationEnded(serial);
+            },
+            Qt::QueuedConnection);
+    });
+    if (surface_->waitFor(kSurfaceQuietWait)) return true;
+    busyTimer_.start(static_cast<int>(kSurfaceBusyAfter.count()), this);
+    return false;
 }
 
-// While it lives: input is held back, and Escape cancels the generation.
-class InputWhileGenerating final : public QObject {
-public:
-    explicit InputWhileGenerating(BackgroundSurface& surface) : surface_(surface) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~InputWhileGenerating() override { QCoreApplication::instance()->removeEventFilter(this); }
+bool SurfaceGeneration::finished() const { return surface_ && surface_->finished(); }
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (!isUserInput(event->type())) return false;
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            surface_.cancel();
-        return true;
-    }
+void SurfaceGeneration::cancel() { stop(); }
 
-private:
-    BackgroundSurface& surface_;
-};
+std::optional<GeometryStatus> SurfaceGeneration::take(ViewState& view) {
+    if (!finished()) return std::nullopt;
+    const std::unique_ptr<BackgroundSurface> surface = std::move(surface_);
+    busyTimer_.stop();
+    setBusy(false);
+    if (surface->cancelled()) return std::nullopt;
+    if (use_ == Use::frame && !surface->startedFrom(view)) return std::nullopt;
+    return surface->complete(view);
+}
 
-}  // namespace
+void SurfaceGeneration::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != busyTimer_.timerId()) return QObject::timerEvent(event);
+    busyTimer_.stop();
+    if (running() && !finished()) setBusy(true);
+}
 
-std::optional<GeometryStatus> generateSurfaceResponsively(ViewState& view,
-                                                          CalculationProgress* progress) {
-    QEventLoop loop;
-    // The generation ends the loop, cancelled or not.
-    BackgroundSurface surface(
-        view, [&loop] { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); });
-    if (!surface.waitFor(kQuietWait)) {
-        const InputWhileGenerating input(surface);
-        if (progress) progress->showBusy(true);
-        loop.exec();
-        if (progress) progress->showBusy(false);
-    }
-    if (surface.cancelled()) return std::nullopt;
-    return surface.complete(view);
+void SurfaceGeneration::generationEnded(unsigned serial) {
+    if (serial == serial_ && surface_ && surface_->finished() && finished_) finished_();
+}
+
+void SurfaceGeneration::stop() {
+    letStop(std::move(surface_));
+    busyTimer_.stop();
+    setBusy(false);
+}
+
+void SurfaceGeneration::setBusy(bool busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
+    if (busyChanged_) busyChanged_();
 }
 
 }  // namespace velmora

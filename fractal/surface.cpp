@@ -231,6 +231,9 @@ void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSe
                 const ReliefInputs& relief, const SeparableRelief& separable, std::size_t i,
                 float x, const std::vector<float>& ys, const std::vector<double>& ysWide,
                 std::size_t rowStart) {
+    // A cancelled generation leaves its remaining rows: its mesh is thrown
+    // away.
+    if (cancelRequested(setup.cancel)) return;
     thread_local RowScratch row;
     const std::size_t count = ys.size();
     row.nodes.resize(count);
@@ -294,6 +297,7 @@ void computeNodes(ViewState& view) {
     runTasks(xs.size(), [&](std::size_t i) {
         computeRow(view, *kernel, setup, relief, separable, i, xs[i], ys, ysWide, i * stride);
     });
+    if (cancelRequested(setup.cancel)) return;
     settleLastNode(view, xs, ys);
 }
 
@@ -344,7 +348,9 @@ void rowNormalsOnKernel(ViewState& view, const ClassifyKernel& kernel, std::size
 void computeNormals(ViewState& view) {
     const std::size_t rows = view.gridN > 0 ? static_cast<std::size_t>(view.gridN) : 0;
     const ClassifyKernel* kernel = kernelFor(iterationSetupOf(view));
+    const CancelFlag* cancel = currentCancelFlag();
     runTasks(rows, [&](std::size_t row) {
+        if (cancelRequested(cancel)) return;
         if (kernel != nullptr && view.gridN2 > 0)
             rowNormalsOnKernel(view, *kernel, row + 1);
         else
@@ -430,8 +436,10 @@ GeometryStatus generateSurface(ViewState& view) {
     }
     view.meshNodeCount = count;
     computeNodes(view);
-    computeNormals(view);
-    fillEdgeNormals(view);
+    if (!cancelRequested(currentCancelFlag())) {
+        computeNormals(view);
+        fillEdgeNormals(view);
+    }
     // A cancelled generation leaves nothing worth remembering.
     if (cancelRequested(currentCancelFlag()))
         view.surfaceMemo.clear();

@@ -34,6 +34,16 @@ std::vector<CommandPrompt> promptsOf(std::span<const CommandRow> rows) {
 
 }  // namespace
 
+namespace {
+
+constexpr char kToggleProperty[] = "velmoraToggle";
+
+}  // namespace
+
+bool isToggleAction(const QAction* action) {
+    return action && action->property(kToggleProperty).toBool();
+}
+
 int actionCommand(const QAction* action) {
     bool ok = false;
     const int id = action->data().toInt(&ok);
@@ -57,6 +67,7 @@ CommandRegistry::CommandRegistry(std::span<const CommandRow> rows, QSize picture
         QAction* action = makeCommandAction(row.id, menuText(row, keys), prompts_, owner, trigger);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
+        if (row.toggle) action->setProperty(kToggleProperty, true);
         if (const QString tip = prompts_.toolTip(row.id); !tip.isEmpty()) action->setToolTip(tip);
         if (row.picture) {
             pictures_[row.id] = row.picture;

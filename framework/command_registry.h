@@ -39,7 +39,13 @@ struct CommandRow {
     const char* prompt = nullptr;
     // The tool-bar picture; null for a command without a button.
     PicturePainter picture = nullptr;
+    // A toggle: its button shows pressed while its mode or option is on.
+    // (Assistive tools then hear of one toggle button all the time.)
+    bool toggle = false;
 };
+
+// Whether the action of a command is a toggle (see CommandRow).
+bool isToggleAction(const QAction* action);
 
 class CommandRegistry {
 public:

@@ -67,6 +67,12 @@ bool decimalNotation(const char* begin, const char* end) {
     });
 }
 
+// A double as its field shows it, read again.
+double shownAgain(double value) {
+    const std::string text = formatGeneral(value, kDoubleDigits);
+    return ::strtod_l(text.c_str(), nullptr, cLocale());
+}
+
 std::string withBounds(std::string_view message, const std::string& min, const std::string& max) {
     std::string text(message);
     text.replace(text.find("%1"), 2, min);
@@ -99,13 +105,19 @@ Expected<double> parseExchangeDouble(std::string_view text) {
     const double parsed = ::strtod_l(part.c_str(), &end, cLocale());
     if (!decimalNotation(part.c_str(), end) || !acceptable(part, end, parsed == 0.0))
         return fail(std::string(kNotANumber));
+    // Beyond the double range, or so near its end that the fifteen digits
+    // the field shows it with lie beyond: the field could not show the
+    // member as a number that OK accepts again.
+    if (std::isinf(parsed) || std::isinf(shownAgain(parsed))) return fail(std::string(kNotANumber));
     return parsed;
 }
 
 Expected<float> parseExchangeFloat(std::string_view text) {
     const Expected<double> parsed = parseExchangeDouble(text);
     if (!parsed) return fail(parsed.error());
-    return roundToFloat(*parsed);
+    const float rounded = roundToFloat(*parsed);
+    if (std::isinf(rounded)) return fail(std::string(kNotANumber));  // beyond the float range
+    return rounded;
 }
 
 float roundToFloat(double value) {

@@ -38,11 +38,14 @@ std::string exchangeTextFromDouble(double value);
 // - a result of zero is refused unless the number starts with the digit 0,
 //   so an empty field, letters and "-0" are refused while "0" and "0.0" pass.
 // An integer beyond 32 bits saturates to INT_MAX or INT_MIN instead of being
-// refused; a range check may refuse it afterwards.
+// refused; a range check may refuse it afterwards. A number beyond the range
+// of its member's type (1e400 for a double, 1e39 for a float) is refused as
+// a text that is not a number: it would be stored as infinity, which the
+// field shows as "inf" and refuses. So is a double within a hair of the
+// largest, whose fifteen digits shown round beyond it.
 Expected<int> parseExchangeInt(std::string_view text);
 Expected<double> parseExchangeDouble(std::string_view text);
-// The double read as above, rounded to the nearest float (infinity beyond
-// the float range).
+// The double read as above, rounded to the nearest float.
 Expected<float> parseExchangeFloat(std::string_view text);
 
 // Rounds to the nearest float as IEEE conversion does, also for values beyond

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <cmath>
 
 namespace velmora::fw {
 
@@ -13,12 +14,15 @@ constexpr int kDialogFontPoints = 8;
 
 int scaled(int value, int base, int divisor) { return (value * base + divisor / 2) / divisor; }
 
+int scaled(int value, double base, int divisor) {
+    return static_cast<int>(std::lround(value * base / divisor));
+}
+
 }  // namespace
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(kAlphabet));
-    return {(width / (kAlphabetLength / 2) + 1) / 2, metrics.height()};
+    const double width = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(kAlphabet));
+    return {width / kAlphabetLength, QFontMetrics(font).height()};
 }
 
 QRect dialogUnitsToPixels(const QRect& units, DialogBaseUnits base) {

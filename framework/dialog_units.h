@@ -2,7 +2,9 @@
 // the dialog font's average character width across, an eighth of its height
 // down. An 8-point font at 96 dpi has base units of about 6 by 13 pixels, so
 // a unit is about 1.5 pixels across and 1.625 down; other fonts scale the
-// dialog with them.
+// dialog with them. The average width is kept with its fraction: rounded to
+// whole pixels it would make a dialog up to a twelfth narrower than its
+// font, and cut its texts.
 #pragma once
 
 #include <QFont>
@@ -12,8 +14,8 @@
 namespace velmora::fw {
 
 struct DialogBaseUnits {
-    int x;  // average character width in pixels
-    int y;  // character height in pixels
+    double x;  // average character width in pixels
+    int y;     // character height in pixels
 };
 
 // The base units of a font.

@@ -30,7 +30,10 @@ void FrameStatusBar::showLockStates(const LockStates& states) {
     lockPanes_[2]->setText(states.scroll ? texts_.scrollLock : QString());
 }
 
-void FrameStatusBar::addToMessagePane(QWidget* widget) { addWidget(widget); }
+void FrameStatusBar::addBeforeKeyPanes(QWidget* widget) {
+    // Right after "Ready", the message pane's one widget.
+    insertPermanentWidget(1, widget);
+}
 
 QLabel* FrameStatusBar::makeLockPane(const QString& text) {
     auto* pane = new QLabel(this);

@@ -24,10 +24,12 @@ public:
 
     void showLockStates(const LockStates& states);
 
-    // Puts a widget of the program at the right end of the message pane,
-    // before the key panes, which therefore never move. A prompt covers it
-    // as it covers "Ready".
-    void addToMessagePane(QWidget* widget);
+    // Gives a widget of the program a place of its own between the message
+    // pane and the key panes. While it shows, the message pane ends at its
+    // left edge: a prompt never covers it and is never drawn over it, and
+    // it keeps its place whatever the message pane shows. The key panes
+    // never move.
+    void addBeforeKeyPanes(QWidget* widget);
 
 private:
     QLabel* makeLockPane(const QString& text);

@@ -3,12 +3,14 @@
 #include <QAction>
 
 #include "framework/command_registry.h"
+#include "framework/tool_button_accessibility.h"
 
 namespace velmora::fw {
 
 FrameToolBar::FrameToolBar(std::span<const int> buttons, const CommandRegistry& commands,
                            QWidget* parent)
     : QToolBar(parent) {
+    installToolButtonAccessibility();
     setObjectName(QStringLiteral("toolBar"));
     setIconSize(commands.pictureSize());
     setToolButtonStyle(Qt::ToolButtonIconOnly);

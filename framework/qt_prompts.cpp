@@ -1,6 +1,9 @@
 #include "framework/qt_prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <utility>
 
@@ -27,6 +30,16 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 
 QString withoutDot(const QString& extension) {
     return extension.startsWith(u'.') ? extension.mid(1) : extension;
+}
+
+// Qt shows a name in a folder that does not exist relative to the root
+// folder, without its leading "/"; such a name is shown whole.
+void proposeName(QFileDialog& dialog, const QString& path) {
+    dialog.selectFile(path);
+    const QFileInfo name(path);
+    if (name.isRelative() || name.dir().exists()) return;
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(path);
 }
 
 }  // namespace
@@ -60,7 +73,7 @@ std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request
     const QStringList filters = dialogFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
-    if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
+    if (!request.initialPath.isEmpty()) proposeName(dialog, request.initialPath);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include "framework/application.h"
 #include "framework/dialog_owner.h"
+#include "framework/dialog_text_fit.h"
 #include "framework/dialog_units.h"
 #include "framework/prompts.h"
 
@@ -36,8 +37,11 @@ QWidget* makeControl(const DialogControl& control, QDialog& dialog) {
         case DialogControl::Kind::defaultButton:
         case DialogControl::Kind::button:
             return makeButton(control, dialog);
-        case DialogControl::Kind::edit:
-            return new QLineEdit(&dialog);
+        case DialogControl::Kind::edit: {
+            auto* field = new QLineEdit(&dialog);
+            if (control.text) field->setAccessibleName(QString::fromUtf8(control.text));
+            return field;
+        }
         case DialogControl::Kind::label:
             return new QLabel(QString::fromUtf8(control.text), &dialog);
         case DialogControl::Kind::groupBox:
@@ -68,14 +72,21 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* pa
     setFont(dialogFont());
     setFixedSize(dialogUnitsToPixels(dialogTemplate.units, dialogBaseUnits(font())));
     buildControls(dialogTemplate);
+    widenToFitTexts(*this);
 }
 
 void TemplateDialog::buildControls(const DialogTemplate& dialogTemplate) {
     const DialogBaseUnits base = dialogBaseUnits(font());
     std::vector<QWidget*> groupBoxes;
     QButtonGroup* radioGroup = nullptr;  // the group a following radio button joins
+    QLineEdit* unnamed = nullptr;        // an edit that the next label names
     for (const DialogControl& control : dialogTemplate.controls) {
         QWidget* widget = makeControl(control, *this);
+        if (unnamed && control.kind == DialogControl::Kind::label)
+            unnamed->setAccessibleName(QString::fromUtf8(control.text));
+        unnamed = control.kind == DialogControl::Kind::edit && !control.text
+                      ? static_cast<QLineEdit*>(widget)
+                      : nullptr;
         widget->setGeometry(dialogUnitsToPixels(control.units, base));
         if (control.kind == DialogControl::Kind::groupBox) groupBoxes.push_back(widget);
         if (control.kind != DialogControl::Kind::radioButton) {

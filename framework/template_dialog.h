@@ -7,7 +7,9 @@
 // field passes; Cancel, Escape and the close box read nothing. Radio buttons
 // that follow each other in the template form one group; an int member
 // exchanged with the group's first button holds the number of the checked
-// one (0 for the first).
+// one (0 for the first). A font whose texts run wider than its average
+// character widens the dialog with its controls in proportion (see
+// framework/dialog_text_fit.h).
 #pragma once
 
 #include <QDialog>
@@ -34,9 +36,12 @@ inline constexpr int kIdCancel = 2;
 struct DialogControl {
     enum class Kind { defaultButton, button, edit, label, groupBox, radioButton };
     Kind kind;
-    int id;            // 0 for labels and group boxes without a number
-    const char* text;  // button, label or group box text; unused for edits
-    QRect units;       // x, y, width, height in dialog units
+    int id;  // 0 for labels and group boxes without a number
+    // Button, label or group box text. For an edit, the name assistive tools
+    // read for the field; null: the text of the label that follows it in the
+    // template.
+    const char* text;
+    QRect units;  // x, y, width, height in dialog units
 };
 
 struct DialogTemplate {

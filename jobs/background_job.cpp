@@ -29,7 +29,7 @@ void BackgroundJob::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BackgroundJob::waitFor(std::chrono::milliseconds timeout) {
+bool BackgroundJob::waitFor(std::chrono::microseconds timeout) {
     std::unique_lock lock(mutex_);
     return done_.wait_for(lock, timeout, [this] { return finished(); });
 }

@@ -30,7 +30,7 @@ public:
     // Waits until the work has finished.
     void wait();
     // Waits at most timeout; true when the work has finished.
-    bool waitFor(std::chrono::milliseconds timeout);
+    bool waitFor(std::chrono::microseconds timeout);
 
 private:
     void run(const std::function<void()>& work);

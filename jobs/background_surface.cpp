@@ -1,12 +1,16 @@
 #include "jobs/background_surface.h"
 
+#include <atomic>
 #include <utility>
 
 #include "fractal/surface.h"
+#include "fractal/surface_memo.h"
 
 namespace velmora {
 
 namespace {
+
+std::atomic<int> surfacesRunning{0};
 
 // The mesh and the fields generateSurface sets, from the record it ran on.
 void takeSurface(ViewState& view, ViewState& generated) {
@@ -38,10 +42,19 @@ void takeSurface(ViewState& view, ViewState& generated) {
 
 }  // namespace
 
-BackgroundSurface::BackgroundSurface(const ViewState& view, std::function<void()> whenDone) {
+BackgroundSurface::BackgroundSurface(const ViewState& view, std::function<void()> whenDone)
+    : startMemo_(surfaceMemoOf(view)) {
     copyWorkingState(scratch_, view);
+    surfacesRunning.fetch_add(1);
     job_ = std::make_unique<BackgroundJob>([this] { status_ = generateSurface(scratch_); },
-                                           std::move(whenDone));
+                                           [whenDone = std::move(whenDone)] {
+                                               surfacesRunning.fetch_sub(1);
+                                               if (whenDone) whenDone();
+                                           });
+}
+
+bool BackgroundSurface::startedFrom(const ViewState& view) const {
+    return surfaceMemoOf(view) == startMemo_;
 }
 
 GeometryStatus BackgroundSurface::complete(ViewState& view) {
@@ -49,5 +62,7 @@ GeometryStatus BackgroundSurface::complete(ViewState& view) {
     if (status_ == GeometryStatus::ok) takeSurface(view, scratch_);
     return status_;
 }
+
+int backgroundSurfacesRunning() { return surfacesRunning.load(); }
 
 }  // namespace velmora

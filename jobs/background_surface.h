@@ -5,8 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fractal/geometry_memory.h"
 #include "fractal/view_state.h"
@@ -28,7 +30,13 @@ public:
     void cancel() { job_->cancel(); }
     bool cancelled() const { return job_->cancelled(); }
     void wait() { job_->wait(); }
-    bool waitFor(std::chrono::milliseconds timeout) { return job_->waitFor(timeout); }
+    bool waitFor(std::chrono::microseconds timeout) { return job_->waitFor(timeout); }
+
+    // True while view holds what the generation started from: the same
+    // parameters, the same working values it passes through and the same
+    // mesh, so that its result is the one generateSurface would make in
+    // view now.
+    bool startedFrom(const ViewState& view) const;
 
     // Once the generation has finished and was not cancelled: its status;
     // when ok, the new mesh and everything generateSurface sets are put into
@@ -36,9 +44,13 @@ public:
     GeometryStatus complete(ViewState& view);
 
 private:
+    std::vector<std::uint64_t> startMemo_;
     ViewState scratch_{ViewState::ForWorkingCopy{}};
     GeometryStatus status_ = GeometryStatus::ok;
     std::unique_ptr<BackgroundJob> job_;  // last: it stops before the rest goes
 };
+
+// Background surfaces started and not yet finished, in the whole process.
+int backgroundSurfacesRunning();
 
 }  // namespace velmora

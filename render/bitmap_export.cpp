@@ -20,14 +20,23 @@ std::string_view bitmapSaveMessage(BitmapSaveResult result) {
 }
 
 BitmapSaveResult saveFrameBitmap(GlContext& context, const std::string& path) {
+    const std::optional<FrameBitmap> frame = readFrameForBitmap(context);
+    if (!frame) return BitmapSaveResult::readFailed;
+    return storeFrameBitmap(path, *frame);
+}
+
+std::optional<FrameBitmap> readFrameForBitmap(GlContext& context) {
     std::optional<FrameBitmap> frame;
     if (context.makeCurrent()) {
         frame = readFrameBitmap();
         context.swapBuffers();
         context.release();
     }
-    if (!frame) return BitmapSaveResult::readFailed;
-    if (!storeBitmapFile(path, frame->header, frame->pixelBlock()))
+    return frame;
+}
+
+BitmapSaveResult storeFrameBitmap(const std::string& path, const FrameBitmap& frame) {
+    if (!storeBitmapFile(path, frame.header, frame.pixelBlock()))
         return BitmapSaveResult::writeFailed;
     return BitmapSaveResult::ok;
 }

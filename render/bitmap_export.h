@@ -3,9 +3,11 @@
 // box.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "picture/bitmap_file.h"
 #include "render/gl_context.h"
 
 namespace velmora {
@@ -25,5 +27,11 @@ std::string_view bitmapSaveMessage(BitmapSaveResult result);
 // left. Without a usable context the read-back fails. A file that cannot be
 // written is left as it was (no partial file).
 BitmapSaveResult saveFrameBitmap(GlContext& context, const std::string& path);
+
+// The same in its two parts, for a caller that writes the file elsewhere:
+// the frame read back and the swap (nothing when it cannot be read), then
+// the file written.
+std::optional<FrameBitmap> readFrameForBitmap(GlContext& context);
+BitmapSaveResult storeFrameBitmap(const std::string& path, const FrameBitmap& frame);
 
 }  // namespace velmora

@@ -95,13 +95,21 @@ void drawSurfaceMesh(ViewState& view) {
     }
 }
 
-GeometryStatus drawQuaternionScene(ViewState& view) {
+namespace {
+
+bool framesSurface(const ViewState& view, FrameSurface surface) {
+    return view.surfaceWithQuaternion && surface == FrameSurface::generate;
+}
+
+}  // namespace
+
+GeometryStatus drawQuaternionScene(ViewState& view, FrameSurface surface) {
     beginFrame(view);
     computeSamplingWindow(view);
     glShadeModel(GL_SMOOTH);
     drawPointCloud(view);
     GeometryStatus status = GeometryStatus::ok;
-    if (view.surfaceWithQuaternion) {
+    if (framesSurface(view, surface)) {
         status = generateSurface(view);
         if (status == GeometryStatus::ok) drawSurfaceMesh(view);
     }
@@ -117,9 +125,9 @@ void drawSurfaceScene(ViewState& view) {
     endFrame();
 }
 
-GeometryStatus updateSceneGeometry(ViewState& view) {
+GeometryStatus updateSceneGeometry(ViewState& view, FrameSurface surface) {
     computeSamplingWindow(view);
-    if (view.quaternionMode && view.surfaceWithQuaternion) return generateSurface(view);
+    if (view.quaternionMode && framesSurface(view, surface)) return generateSurface(view);
     return GeometryStatus::ok;
 }
 

@@ -9,10 +9,14 @@
 
 namespace velmora {
 
+// Whether a point-cloud frame rebuilds its surface (as surfaceWithQuaternion
+// says), or shows the points alone.
+enum class FrameSurface { generate, leaveOut };
+
 // The frame in point-cloud mode: clear, rotation, sampling window, points,
 // then, with surfaceWithQuaternion set, a new mesh drawn in the same depth
 // buffer. A mesh that cannot be rebuilt is not drawn; its status is returned.
-GeometryStatus drawQuaternionScene(ViewState& view);
+GeometryStatus drawQuaternionScene(ViewState& view, FrameSurface surface = FrameSurface::generate);
 
 // The frame in surface mode: clear, rotation, sampling window, the mesh.
 void drawSurfaceScene(ViewState& view);
@@ -42,6 +46,6 @@ void applyColorRule(const ViewState& view);
 // What a frame changes in the view besides the picture: the sampling window
 // and, in point-cloud mode with the surface on, the mesh. For a paint
 // without a context.
-GeometryStatus updateSceneGeometry(ViewState& view);
+GeometryStatus updateSceneGeometry(ViewState& view, FrameSurface surface = FrameSurface::generate);
 
 }  // namespace velmora

@@ -31,11 +31,14 @@ void setupFirstStep(ViewState& view, bool bound) {
 }  // namespace
 
 GeometryStatus createViewGraphics(ViewState& view, GlContext& context) {
+    setupViewGraphics(view, context);
+    return generateSurface(view);
+}
+
+void setupViewGraphics(ViewState& view, GlContext& context) {
     const bool bound = context.makeCurrent();
     setupLightingAndGrid(view, bound);
-    const GeometryStatus status = generateSurface(view);
     if (bound) context.release();
-    return status;
 }
 
 ScanOutcome calculationStep(ViewState& view, GlContext& context) {
@@ -56,17 +59,17 @@ void prepareCalculationStep(ViewState& view, GlContext& context) {
     beginStep(view);
 }
 
-GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context) {
+GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context, FrameSurface surface) {
     if (view.isCalculating) return GeometryStatus::ok;
     if (!context.makeCurrent()) {
         updateProjectionExtents(view);
-        return updateSceneGeometry(view);
+        return updateSceneGeometry(view, surface);
     }
     setupLighting(view);
     setupProjection(view);
     GeometryStatus status = GeometryStatus::ok;
     if (view.quaternionMode)
-        status = drawQuaternionScene(view);
+        status = drawQuaternionScene(view, surface);
     else
         drawSurfaceScene(view);
     context.swapBuffers();
@@ -74,7 +77,9 @@ GeometryStatus paintViewWithStatus(ViewState& view, GlContext& context) {
     return status;
 }
 
-void paintView(ViewState& view, GlContext& context) { paintViewWithStatus(view, context); }
+void paintView(ViewState& view, GlContext& context, FrameSurface surface) {
+    paintViewWithStatus(view, context, surface);
+}
 
 void resizeView(ViewState& view, GlContext& context) {
     if (!context.makeCurrent()) {

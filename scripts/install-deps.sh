@@ -11,6 +11,8 @@ packages=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   # the viewer and its tests
   qt6-base-dev libqt6opengl6-dev libx11-dev libxcb1-dev xvfb xauth openbox xdotool x11-utils
+  # the desktop fonts the dialogs' texts are measured in
+  fonts-dejavu-core fonts-noto-core fonts-liberation2 fonts-cantarell
   # the libFuzzer targets in scripts/fuzz.sh
   clang libclang-rt-14-dev
   # peak-memory measurement in scripts/bench.sh

@@ -18,8 +18,9 @@ using fw::MenuPopup;
 
 constexpr int kSeparator = 0;
 
-// id, menu text, keys, "status prompt\ntool tip", tool-bar picture. The
-// formulas' items come from their rows, between the options and the surface.
+// id, menu text, keys, "status prompt\ntool tip", tool-bar picture, and
+// whether its button is a toggle. The formulas' items come from their rows,
+// between the options and the surface.
 constexpr auto kCommandsBeforeFormulas = std::to_array<fw::CommandRow>({
     // File
     {kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
@@ -47,10 +48,10 @@ constexpr auto kCommandsBeforeFormulas = std::to_array<fw::CommandRow>({
     {kPrevPane, nullptr, "Shift+F6"},
     // Options
     {kDrawSurfacePlot, "Draw 3D Surface Plot", nullptr, "Draw Height Map\nDraw Height Map",
-     drawSurface},
+     drawSurface, true},
     {kDrawQuaternion, "Draw3D Quaternion", nullptr, "Draw 3D Quaternion\nDraw 3D Quaternion",
-     drawCloud},
-    {kJulia, "Julia", nullptr, "Toggle Julia Mode\nToggle Julia Mode", drawJulia},
+     drawCloud, true},
+    {kJulia, "Julia", nullptr, "Toggle Julia Mode\nToggle Julia Mode", drawJulia, true},
     {kParametersDialog, "Parameters Dialog", nullptr, "Coordinates\nCoordinates", drawCoordinates},
     {kColorsDialog, "Colors Dialog", nullptr,
      "Light and Color Parameters\nLight and Color Parameters", drawColors},

@@ -6,8 +6,9 @@ namespace {
 
 using Kind = fw::DialogControl::Kind;
 
-constexpr fw::DialogControl edit(int id, int x, int y) {
-    return {Kind::edit, id, nullptr, {x, y, 30, 14}};
+// name: the row's label and the column's, as assistive tools read the field.
+constexpr fw::DialogControl edit(int id, int x, int y, const char* name) {
+    return {Kind::edit, id, name, {x, y, 30, 14}};
 }
 constexpr fw::DialogControl label(const char* text, int x, int y, int width = 50) {
     return {Kind::label, 0, text, {x, y, width, 8}};
@@ -15,27 +16,27 @@ constexpr fw::DialogControl label(const char* text, int x, int y, int width = 50
 
 // The 21 fields row by row, then the buttons among the labels.
 constexpr fw::DialogControl kControls[] = {
-    edit(1006, 19, 26),
-    edit(1003, 53, 26),
-    edit(1004, 89, 26),  // starting offsets
-    edit(1001, 19, 42),
-    edit(1005, 53, 42),
-    edit(1002, 89, 42),  // scaling factors
-    edit(1008, 21, 90),
-    edit(1009, 55, 90),
-    edit(1010, 90, 90),  // Ambient
-    edit(1011, 21, 106),
-    edit(1012, 55, 106),
-    edit(1013, 90, 106),  // Diffuse
-    edit(1014, 21, 122),
-    edit(1015, 55, 122),
-    edit(1016, 90, 122),  // Specular
-    edit(1017, 21, 138),
-    edit(1018, 55, 138),
-    edit(1019, 90, 138),  // Specular Ref
-    edit(1020, 21, 167),
-    edit(1021, 55, 167),
-    edit(1022, 90, 167),  // Light Position
+    edit(1006, 19, 26, "starting offsets red"),
+    edit(1003, 53, 26, "starting offsets green"),
+    edit(1004, 89, 26, "starting offsets blue"),
+    edit(1001, 19, 42, "scaling factors red"),
+    edit(1005, 53, 42, "scaling factors green"),
+    edit(1002, 89, 42, "scaling factors blue"),
+    edit(1008, 21, 90, "Ambient red"),
+    edit(1009, 55, 90, "Ambient green"),
+    edit(1010, 90, 90, "Ambient blue"),
+    edit(1011, 21, 106, "Diffuse red"),
+    edit(1012, 55, 106, "Diffuse green"),
+    edit(1013, 90, 106, "Diffuse blue"),
+    edit(1014, 21, 122, "Specular red"),
+    edit(1015, 55, 122, "Specular green"),
+    edit(1016, 90, 122, "Specular blue"),
+    edit(1017, 21, 138, "Specular Ref red"),
+    edit(1018, 55, 138, "Specular Ref green"),
+    edit(1019, 90, 138, "Specular Ref blue"),
+    edit(1020, 21, 167, "Light Position X"),
+    edit(1021, 55, 167, "Light Position Y"),
+    edit(1022, 90, 167, "Light Position Z"),
     {Kind::groupBox, 0, "Surface Colors", {3, 0, 182, 60}},
     label("red", 28, 13, 25),
     label("green", 59, 13, 25),

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "framework/dialog_text_fit.h"
+
 namespace velmora {
 
 namespace {
@@ -23,6 +25,8 @@ CStatusDlg::CStatusDlg(QWidget* parent) : fw::TemplateDialog(kTemplate, parent) 
 
 int CStatusDlg::exec() {
     if (QLabel* text = label(1007)) text->setText(total);
+    // The count may need more room than the word it replaces.
+    fw::widenToFitTexts(*this);
     return fw::TemplateDialog::exec();
 }
 

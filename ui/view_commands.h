@@ -33,7 +33,7 @@ struct ViewCommandRow {
     int id;
     FollowUp (*run)(View& view);
     UpdateKind update = UpdateKind::none;
-    bool (*state)(const ViewState& view) = nullptr;
+    bool (*state)(const View& view) = nullptr;
 };
 
 using ViewCommand = ViewCommandRow<ViewState>;

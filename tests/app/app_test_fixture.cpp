@@ -216,10 +216,20 @@ void AppTest::showFinishedCloud() {
     finishCalculation();
 }
 
+void AppTest::waitForSurface() {
+    ASSERT_TRUE(runUntil([this] { return !view()->generatingSurface(); }));
+}
+
 void AppTest::waitForPaint() {
+    // A point-cloud frame may first start the surface it draws; once that
+    // is there, the window paints the frame.
+    waitForSurface();
+    const int before = view()->framesDrawn();
     PaintCount paints(view());
     view()->update();
-    ASSERT_TRUE(runUntil([&] { return paints.frames > 0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return view()->framesDrawn() > before && !view()->generatingSurface() && paints.frames > 0;
+    }));
 }
 
 QAction* AppTest::menuItem(int id) const {
@@ -245,6 +255,17 @@ std::set<int> AppTest::checkedItems() const {
 }
 
 QAction* AppTest::toolButton(int id) const { return frame->toolBar()->commandAction(id); }
+
+QMenu* AppTest::clickMenuTitle(const QString& title) const {
+    QMenuBar* bar = frame->menuBar();
+    for (QAction* popup : bar->actions()) {
+        if (popup->text() != title) continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup).center());
+        if (!runUntil([] { return QApplication::activePopupWidget() != nullptr; })) return nullptr;
+        return popup->menu();
+    }
+    return nullptr;
+}
 
 void AppTest::whenModalWidget(std::function<bool(QWidget&)> action) {
     auto* poll = new QTimer(frame);

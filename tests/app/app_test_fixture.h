@@ -27,6 +27,7 @@
 #include "tests/framework/qstring_printer.h"
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace velmora::testing {
@@ -115,8 +116,11 @@ protected:
     void finishCalculation();
     // A finished point cloud of the default parameters in the active view.
     void showFinishedCloud();
-    // Asks the active view for a paint and waits for it.
+    // Waits until the active view has no height map generated on the worker
+    // threads, then asks it for a paint and waits for that.
     void waitForPaint();
+    // Waits until the active view generates no height map.
+    void waitForSurface();
 
     // The item of a command in the popups of the menu bar.
     QAction* menuItem(int id) const;
@@ -124,6 +128,9 @@ protected:
     // update handler) and gives the commands whose items show a check mark.
     std::set<int> checkedItems() const;
     QAction* toolButton(int id) const;
+    // Clicks the title of a popup of the menu bar, as a user opens a menu;
+    // the popup once it shows, else null.
+    QMenu* clickMenuTitle(const QString& title) const;
 
     // Runs action on the first modal dialog of type Dialog to show, from the
     // event loop of that dialog; arm it before the command that opens the

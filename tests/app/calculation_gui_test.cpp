@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "app/calculation_progress.h"
 #include "framework/standard_commands.h"
 #include "jobs/background_step.h"
+#include "jobs/background_surface.h"
 #include "tests/app/app_test_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/coordinates_dialog.h"
@@ -344,17 +346,22 @@ TEST_F(CalculationTest, EscapeCancelsALongSurfaceGenerationKeepingThePicture) {
     const std::vector<float> heights(mesh, mesh + view()->meshNodeCount);
     const float rotZ = view()->rotZ;
     setEndlessCalculation(*view());
-    // Once the generation has gone on for a while in its own event loop:
-    // the busy bar shows, other keys are held back, Escape cancels.
-    bool barShown = false;
-    afterIdleWaits(frame, 5, [&] {
-        barShown = frame->calculationProgress()->isVisible();
-        QTest::keyClick(view(), Qt::Key_Right);
-        QTest::keyClick(view(), Qt::Key_Escape);
-    });
+    // The command returns while the mesh is generated on the worker threads.
     ASSERT_TRUE(command(cmd::kDrawSurfacePlot));
-    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(view()->generatingSurface());
+    // Once it has gone on for a while: the busy bar shows and says how to
+    // cancel; the window goes on with its events, and a key turns the
+    // picture.
+    ASSERT_TRUE(runUntil([&] { return frame->calculationProgress()->isVisible(); }));
+    EXPECT_TRUE(frame->calculationProgress()->findChild<QLabel*>()->text().contains(
+        QStringLiteral("Press Esc to cancel")));
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_NE(rotZ, view()->rotZ);
+    QTest::keyClick(view(), Qt::Key_Left);
     EXPECT_EQ(rotZ, view()->rotZ);
+    EXPECT_TRUE(view()->generatingSurface());
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_FALSE(view()->generatingSurface());
     EXPECT_FALSE(frame->calculationProgress()->isVisible());
     // The previous mesh, untouched, and the picture as it was.
     EXPECT_EQ(mesh, view()->vz.get());
@@ -362,6 +369,7 @@ TEST_F(CalculationTest, EscapeCancelsALongSurfaceGenerationKeepingThePicture) {
     EXPECT_EQ(80, view()->gridN);
     waitForPaint();
     EXPECT_EQ(before, settledScreen(*view()));
+    EXPECT_TRUE(runUntil([] { return backgroundSurfacesRunning() == 0; }));
 }
 
 }  // namespace

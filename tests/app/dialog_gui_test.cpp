@@ -118,6 +118,7 @@ TEST_F(DialogTest, CoordinatesTakesTypedValues) {
     EXPECT_EQ(1.75f, view()->clipping);
     EXPECT_EQ(40, view()->meshSize);
     // Surface mode: the restart made a new mesh of the new size.
+    waitForSurface();
     EXPECT_EQ(40, view()->gridN);
     EXPECT_EQ(std::size_t{41 * 41}, view()->meshNodeCount);
 }
@@ -282,6 +283,54 @@ TEST_F(DialogTest, SurfaceParametersShowTheFactorsAndOkRestarts) {
     expectRefused<CSurfaceParamsDlg>(cmd::kSurfaceParameters, {{1001, "abc"}},
                                      "Please enter a number.", 1001);
     EXPECT_EQ(0.033, view()->sFactor02);
+}
+
+// ---- Every dialog ----
+
+TEST_F(DialogTest, NumbersBeyondTheirFieldsTypeAreRefusedAsNotNumbers) {
+    // Stored, they would be infinity: shown as "inf" the next time, which OK
+    // then refuses.
+    const QString notANumber = QStringLiteral("Please enter a number.");
+    {
+        SCOPED_TRACE("cr, a double");
+        expectRefused<CCoordinatesDlg>(cmd::kParametersDialog, {{1001, "1e400"}}, notANumber, 1001);
+        EXPECT_EQ(-0.83, view()->cr);
+    }
+    {
+        SCOPED_TRACE("magnification, a double");
+        expectRefused<CCoordinatesDlg>(cmd::kParametersDialog, {{1008, "-1e400"}}, notANumber,
+                                       1008);
+        EXPECT_EQ(1.2, view()->magnification);
+    }
+    {
+        SCOPED_TRACE("clipping, a float");
+        expectRefused<CCoordinatesDlg>(cmd::kParametersDialog, {{1007, "1e39"}}, notANumber, 1007);
+        EXPECT_EQ(2.2f, view()->clipping);
+    }
+    {
+        SCOPED_TRACE("light position x, a float");
+        expectRefused<CLightColorDlg>(cmd::kColorsDialog, {{1020, "1e39"}}, notANumber, 1020);
+        EXPECT_EQ(0.0f, view()->lightPosition[0]);
+    }
+    {
+        SCOPED_TRACE("Factor4, a double");
+        expectRefused<CSurfaceParamsDlg>(cmd::kSurfaceParameters, {{1003, "1e400"}}, notANumber,
+                                         1003);
+        EXPECT_EQ(0.01, view()->sFactor04);
+    }
+    // The largest numbers of each type pass, and show again as numbers.
+    inDialog<CCoordinatesDlg>(cmd::kParametersDialog, [](CCoordinatesDlg& dialog) {
+        typeInto(dialog.edit(1001), "1.79769313486231e308");
+        typeInto(dialog.edit(1007), "3.4028235e38");
+        click(dialog.control(fw::kIdOk));
+    });
+    EXPECT_EQ(5u, prompts->messages().size());
+    inDialog<CCoordinatesDlg>(cmd::kParametersDialog, [](CCoordinatesDlg& dialog) {
+        EXPECT_EQ("1.79769313486231e+308", dialog.edit(1001)->text());
+        EXPECT_EQ("3.40282e+38", dialog.edit(1007)->text());
+        click(dialog.control(fw::kIdOk));
+    });
+    EXPECT_EQ(5u, prompts->messages().size());
 }
 
 // ---- Status and About ----

@@ -1,15 +1,28 @@
 // "Export Point Cloud..." and "Export Surface Mesh...": the active view's
-// geometry written as PLY through the File menu.
+// geometry written as PLY through the File menu, on a thread of its own, and
+// what the status bar then says.
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
+#include <QTest>
 #include <string>
 
 #include "app_test_fixture.h"
+#include "framework/frame_status_bar.h"
+#include "jobs/background_surface.h"
 #include "ui/command_ids.h"
 
 namespace velmora::testing {
 namespace {
 
-using ExportTest = AppTest;
+class ExportTest : public AppTest {
+protected:
+    // Waits until every file is written and has said so.
+    void waitForTheFiles() {
+        ASSERT_TRUE(runUntil([this] { return frame->fileWrites().running() == 0; }));
+    }
+    QString statusText() const { return frame->frameStatusBar()->currentMessage(); }
+};
 
 bool hasLine(const std::string& text, const std::string& line) {
     return text.find("\n" + line + "\n") != std::string::npos;
@@ -37,6 +50,7 @@ TEST_F(ExportTest, WritesTheCloudAndTheMeshOfTheWindow) {
     prompts->answerSave(mesh);
     ASSERT_TRUE(command(cmd::kExportPointCloud));
     ASSERT_TRUE(command(cmd::kExportSurfaceMesh));
+    waitForTheFiles();
     EXPECT_TRUE(prompts->messages().empty());
 
     ASSERT_EQ(prompts->saveRequests().size(), 2u);
@@ -50,6 +64,53 @@ TEST_F(ExportTest, WritesTheCloudAndTheMeshOfTheWindow) {
     const std::string meshText = fileBytes(mesh);
     EXPECT_TRUE(hasLine(meshText, "element vertex 6561"));
     EXPECT_TRUE(hasLine(meshText, "element face 12640"));
+}
+
+TEST_F(ExportTest, TheStatusBarSaysWhatWasWritten) {
+    struct Case {
+        const char* name;
+        int command;
+        QString file;
+        QString said;  // a pattern; the seconds vary
+    };
+    const Case cases[] = {
+        {"cloud", cmd::kExportPointCloud, "c.ply",
+         R"(^Point cloud "c\.ply": 1476 points, \d+\.\d seconds$)"},
+        {"mesh", cmd::kExportSurfaceMesh, "m.ply",
+         R"(^Surface mesh "m\.ply": 6561 vertices, \d+\.\d seconds$)"},
+    };
+    showFinishedCloud();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->answerSave(tempPath(c.file));
+        ASSERT_TRUE(command(c.command));
+        EXPECT_TRUE(statusText().startsWith("Writing \"" + c.file + "\"") ||
+                    frame->fileWrites().running() == 0);
+        waitForTheFiles();
+        EXPECT_TRUE(QRegularExpression(c.said).match(statusText()).hasMatch())
+            << statusText().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(tempPath(c.file)));
+    }
+    EXPECT_TRUE(prompts->messages().empty());
+}
+
+TEST_F(ExportTest, AMeshTheWindowDoesNotHoldIsGeneratedAwayFromItAndEscapeCancelsIt) {
+    // The cloud's frames show the points alone: its surface was turned off.
+    showFinishedCloud();
+    ASSERT_TRUE(command(cmd::kSurfaceWithQuaternion));
+    setEndlessCalculation(*view());
+    const QString path = tempPath("endless.ply");
+    prompts->answerSave(path);
+    ASSERT_TRUE(command(cmd::kExportSurfaceMesh));
+    // The command has returned; the mesh is generated meanwhile.
+    EXPECT_TRUE(view()->generatingSurface());
+    ASSERT_TRUE(runUntil([&] { return view()->surfaceBusy(); }));
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_FALSE(view()->generatingSurface());
+    EXPECT_TRUE(runUntil([] { return backgroundSurfacesRunning() == 0; }));
+    waitForTheFiles();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(prompts->messages().empty());
 }
 
 }  // namespace

@@ -97,5 +97,17 @@ TEST_F(FileDialogTest, AMissingNameReachesTheLoadCommandWhichReportsIt) {
     EXPECT_TRUE(document()->bitmapPath.isEmpty());
 }
 
+TEST_F(FileDialogTest, AFailedLoadInAMissingFolderIsProposedWholeTheNextTime) {
+    // As the command line loads a parameter file.
+    const QString missing = tempPath("no such folder/deeper/missing.vlm");
+    ASSERT_TRUE(missing.startsWith(u'/'));
+    view()->loadParameterFileFrom(missing);
+    EXPECT_EQ(QStringList{"Error, Opening File:" + missing}, dialogs->messages);
+    // The next Load proposes the same path, its leading "/" included.
+    inFileDialog(cmd::kLoadParameterFile, QString(), missing);
+    EXPECT_EQ(2, dialogs->messages.size());
+    EXPECT_EQ("Error, Opening File:" + missing, dialogs->messages.back());
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -240,6 +240,7 @@ TEST_F(ParameterFileTest, LoadingASurfaceFileIntoACloudDrawsTheNewSurface) {
     EXPECT_EQ(0, view()->quaternionMode);
     EXPECT_EQ(1, view()->surfaceType);
     EXPECT_EQ(0, view()->isCalculating);
+    waitForSurface();
     ASSERT_TRUE(hasMesh(*view()));
     ASSERT_EQ(nodes, view()->meshNodeCount);
     const std::vector<float> heightsAfter(view()->vz.get(), view()->vz.get() + nodes);

@@ -96,6 +96,14 @@ TEST(DialogDataExchange, ReadsNumbers) {
         {"-0", std::nullopt, kNotANumber},
         {"-0.0", std::nullopt, kNotANumber},
         {"1e-400", std::nullopt, kNotANumber},  // underflows to zero
+        // Beyond the double range.
+        {"1e400", std::nullopt, kNotANumber},
+        {"-1e400", std::nullopt, kNotANumber},
+        {"1.7976931348623159e308", std::nullopt, kNotANumber},
+        // The largest double shows as 1.79769313486232e+308, which lies
+        // beyond; the largest with fifteen digits shows as itself.
+        {"1.7976931348623157e308", std::nullopt, kNotANumber},
+        {"1.79769313486231e308", 1.79769313486231e308, {}},
         {"", std::nullopt, kNotANumber},
         {"x", std::nullopt, kNotANumber},
         {"1,5", std::nullopt, kNotANumber},
@@ -119,8 +127,12 @@ TEST(DialogDataExchange, ReadsFloatsRoundedToTheNearestFloat) {
         {"2.2", 2.2f, {}},
         {"1e-50", 0.0f, {}},  // nonzero as read, so not refused
         {"3.40282356e38", FLT_MAX, {}},
-        {"1e39", INFINITY, {}},
-        {"-1e300", -INFINITY, {}},
+        // Beyond the float range, from halfway between FLT_MAX and 2^128 on.
+        {"3.4028235e38", FLT_MAX, {}},
+        {"3.4028236e38", std::nullopt, kNotANumber},
+        {"1e39", std::nullopt, kNotANumber},
+        {"-1e300", std::nullopt, kNotANumber},
+        {"1e400", std::nullopt, kNotANumber},
         {"-0", std::nullopt, kNotANumber},
         {"7 7", std::nullopt, kNotANumber},
         {"nan", std::nullopt, kNotANumber},

@@ -129,9 +129,11 @@ Violation SoakRun::checkInvariants() {
             return "the mode check mark says " +
                    std::string(quaternion.checked() ? "quaternion" : "surface") +
                    " but quaternionMode is " + std::to_string(view->quaternionMode);
-        if (abort.enabled() != (view->isCalculating != 0))
+        // Abort stops a calculation, and a height map that takes long.
+        if (abort.enabled() != (view->isCalculating != 0 || view->surfaceBusy()))
             return "Abort is " + std::string(abort.enabled() ? "enabled" : "disabled") +
-                   " while isCalculating is " + std::to_string(view->isCalculating);
+                   " while isCalculating is " + std::to_string(view->isCalculating) +
+                   (view->surfaceBusy() ? " and a height map takes long" : "");
         if (main.commandState(cmd::kJulia).checked() != (view->juliaMode != 0))
             return "Julia check mark";
         for (const ViewCommand& entry : viewCommands())
