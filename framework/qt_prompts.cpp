@@ -1,6 +1,7 @@
 #include "framework/qt_prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <utility>
 
@@ -29,6 +30,35 @@ QString withoutDot(const QString& extension) {
     return extension.startsWith(u'.') ? extension.mid(1) : extension;
 }
 
+// A file dialog that may refuse, while it stays open, a name ending in
+// another extension than its default one.
+class ExtensionKeepingDialog final : public QFileDialog {
+public:
+    ExtensionKeepingDialog(QWidget* parent, const QString& title, QString caption)
+        : QFileDialog(parent, title), caption_(std::move(caption)) {}
+
+    bool keepExtension = false;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (keepExtension && !files.isEmpty()) {
+            const QString wanted = defaultSuffix();
+            const QString suffix = QFileInfo(files.front()).suffix();
+            if (!suffix.isEmpty() && suffix.compare(wanted, Qt::CaseInsensitive) != 0) {
+                QMessageBox::warning(
+                    this, caption_,
+                    QStringLiteral("The file name must end in .%1 for the format chosen.")
+                        .arg(wanted));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString caption_;
+};
+
 }  // namespace
 
 QtPrompts::QtPrompts(QString caption, std::function<QWidget*()> parent)
@@ -50,7 +80,8 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogRequest& request)
 std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request, bool save) {
     // Made first, so that it outlives the dialog's file list.
     NameOnlyIconProvider iconProvider;
-    QFileDialog dialog(parent_ ? parent_() : nullptr, request.title);
+    ExtensionKeepingDialog dialog(parent_ ? parent_() : nullptr, request.title, caption_);
+    dialog.keepExtension = save && request.keepExtension;
     // Qt's own dialog, so that the filters show their display texts only.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setIconProvider(&iconProvider);

@@ -24,8 +24,8 @@ struct StageSpan {
 };
 constexpr StageSpan kSpans[] = {
     {PrintStage::classifying, 0.00, 0.40}, {PrintStage::piecing, 0.40, 0.45},
-    {PrintStage::building, 0.45, 0.85},    {PrintStage::simplifying, 0.85, 0.95},
-    {PrintStage::measuring, 0.95, 1.00},
+    {PrintStage::building, 0.45, 0.85},    {PrintStage::simplifying, 0.85, 0.92},
+    {PrintStage::measuring, 0.92, 0.95},   {PrintStage::writing, 0.95, 1.00},
 };
 
 // How far the walls are followed, in minimum walls.
@@ -217,8 +217,17 @@ std::string_view printStageText(PrintStage stage) {
             return "Simplifying";
         case PrintStage::measuring:
             return "Measuring the walls";
+        case PrintStage::writing:
+            return "Writing the file";
     }
     return {};
+}
+
+double printWorkDone(PrintStage stage, double fraction) {
+    for (const StageSpan& span : kSpans)
+        if (span.stage == stage)
+            return span.from + (span.to - span.from) * std::clamp(fraction, 0.0, 1.0);
+    return 1.0;
 }
 
 double enclosedVolume(const PrintMesh& mesh) {

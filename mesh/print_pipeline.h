@@ -20,11 +20,14 @@
 
 namespace velmora {
 
-enum class PrintStage { classifying, piecing, building, simplifying, measuring };
+enum class PrintStage { classifying, piecing, building, simplifying, measuring, writing };
 
 // "Classifying the lattice", "Finding the pieces", "Building the mesh",
-// "Simplifying", "Measuring the walls".
+// "Simplifying", "Measuring the walls", "Writing the file".
 std::string_view printStageText(PrintStage stage);
+
+// The share of the whole work done when the stage is the given share done.
+double printWorkDone(PrintStage stage, double fraction);
 
 // Told the stage and the share of the whole work done; returns false to
 // cancel.

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "export/boundary_mesh_file.h"
+#include "common/c_locale_text.h"
+#include "export/mesh_formats.h"
+#include "mesh/print_options.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
 #include "tools/standard_output.h"
@@ -55,11 +57,49 @@ Status setSurfaceFile(BatchOptions& options, std::string_view path) {
 
 // "-" writes a binary STL to the standard output.
 Status setBoundaryFile(BatchOptions& options, std::string_view path) {
-    if (!isStandardOutput(path) && !boundaryMeshFormatForPath(std::string(path)))
+    if (!isStandardOutput(path) && !meshFormatForPath(std::string(path)))
         return fail("cannot write a boundary mesh to \"" + std::string(path) +
-                    "\": the name must end in .stl or .ply");
+                    "\": the name must end in " + meshFormatEndings());
     options.boundaryFile = std::string(path);
     return {};
+}
+
+// The print options, remembered by name so that one given without
+// --boundary is refused.
+template <typename T, typename Store>
+Status setPrintOption(BatchOptions& options, std::string_view name, const Expected<T>& value,
+                      Store store) {
+    if (!value) return fail(value.error());
+    store(options.print, *value);
+    if (!options.printOption) options.printOption = std::string(name);
+    return {};
+}
+
+Status setPieces(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--pieces", readPieceChoice(text),
+                          [](PrintOptions& print, PieceChoice choice) { print.pieces = choice; });
+}
+
+Status setTriangles(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--triangles", readTriangleBudget(text),
+                          [](PrintOptions& print, std::optional<std::uint64_t> budget) {
+                              print.triangleBudget = budget;
+                          });
+}
+
+Status setPrintSize(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--print-size", readPrintSize(text),
+                          [](PrintOptions& print, double size) { print.printSize = size; });
+}
+
+Status setBase(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--base", readBaseHeight(text),
+                          [](PrintOptions& print, double base) { print.baseHeight = base; });
+}
+
+Status setMinWall(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--min-wall", readMinWall(text),
+                          [](PrintOptions& print, double wall) { print.minWall = wall; });
 }
 
 Status setBoundarySize(BatchOptions& options, std::string_view text) {
@@ -88,6 +128,20 @@ Status setVersion(BatchOptions& options, std::string_view) {
 
 // The help of the options whose numbers are the view's own.
 const std::string kMeshHelp = "mesh size (default " + std::to_string(kDefaultMeshSize) + ")";
+const std::string kBoundaryValue = meshFormatFileNames();
+const std::string kBoundaryHelp = "write the closed boundary mesh, by the name's ending: " + [] {
+    std::string formats;
+    for (const MeshFormatRow& row : meshFormats()) {
+        if (!formats.empty()) formats += ", ";
+        formats += "." + std::string(row.extension) + " " + std::string(row.summary);
+    }
+    return formats;
+}();
+const std::string kTrianglesHelp =
+    "at most N triangles, simplified within a lattice step (default " +
+    std::to_string(kDefaultTriangleBudget) + "; all: every one)";
+const std::string kMinWallHelp =
+    "report walls thinner than MM millimetres (default " + formatGeneral(kDefaultMinWall, 6) + ")";
 const std::string kSizeHelp = "picture size in pixels, " + std::to_string(kMinPictureSide) +
                               " to " + std::to_string(kMaxPictureSide) + " each (default " +
                               std::to_string(kDefaultImageWidth) + "x" +
@@ -100,10 +154,22 @@ const OptionRow kOptions[] = {
      setMode},
     {'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation", setCloudFile},
     {'\0', "surface", "FILE.ply", "write the height-map mesh of the picture", setSurfaceFile},
-    {'\0', "boundary", "FILE.stl|FILE.ply",
-     "write the closed boundary mesh (binary STL or PLY by the name's ending)", setBoundaryFile},
+    {'\0', "boundary", kBoundaryValue, kBoundaryHelp, setBoundaryFile},
     {'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
      setBoundarySize},
+    {'\0', "pieces", "largest|all|P%",
+     "the boundary mesh's pieces kept: the largest (default), all, or those of at least P % of "
+     "the largest's volume",
+     setPieces},
+    {'\0', "triangles", "N|all", kTrianglesHelp, setTriangles},
+    {'\0', "print-size", "MM",
+     "scale the boundary mesh to MM millimetres on its longest side, standing on the build plate",
+     setPrintSize},
+    {'\0', "base", "MM",
+     "cut a flat base MM millimetres above the lowest point (default with --print-size: 2 % of "
+     "the height; 0: none)",
+     setBase},
+    {'\0', "min-wall", "MM", kMinWallHelp, setMinWall},
     {'\0', "write-params", "FILE.vlm", "write the parameters as loaded", setWriteParamsFile},
     {'o', "output", "FILE", "write the picture after the calculation: .bmp or .png", setOutputFile},
     {'q', "quiet", "", "no progress bar", setQuiet},
@@ -153,6 +219,18 @@ Status oneStandardOutput(const BatchOptions& options) {
     return {};
 }
 
+// The print options go with --boundary; the base and the walls are in
+// millimetres, so they need a print size.
+Status printOptionsFit(const BatchOptions& options) {
+    if (options.printOption && !options.boundaryFile)
+        return fail("'" + *options.printOption + "' applies to '--boundary' only");
+    const PrintOptions& print = options.print;
+    if (!print.printSize && (print.baseHeight || print.minWall))
+        return fail(std::string(print.baseHeight ? "'--base'" : "'--min-wall'") +
+                    " needs '--print-size': its millimetres are those of the print");
+    return {};
+}
+
 // Walks the arguments; each step consumes one option (with its value) or
 // one positional argument.
 class Parser {
@@ -162,6 +240,7 @@ public:
     ParsedCommandLine run() {
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
         if (status_) status_ = oneStandardOutput(options_);
+        if (status_) status_ = printOptionsFit(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);
     }
