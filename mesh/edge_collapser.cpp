@@ -221,10 +221,12 @@ bool sectorsApart(const Vector3& s, const Vector3& a1, const Vector3& a2, const 
     constexpr double kLeastSine = 1e-6;
     if (!(dot(normalA, normalB) > 0.25)) return false;
     const Vector3 n = normalA + normalB;
-    const Vector3 da1 = a1 - s, da2 = a2 - s, db1 = b1 - s, db2 = b2 - s;
-    const auto turn = [&n](const Vector3& p, const Vector3& q) {
-        return dot(n, cross(p, q)) / (length(p) * length(q));
+    const auto unit = [&s](const Vector3& p) {
+        const Vector3 d = p - s;
+        return (1.0 / length(d)) * d;
     };
+    const Vector3 da1 = unit(a1), da2 = unit(a2), db1 = unit(b1), db2 = unit(b2);
+    const auto turn = [&n](const Vector3& p, const Vector3& q) { return dot(n, cross(p, q)); };
     // Both sectors must turn the right way and stay below a half turn.
     if (!(turn(da1, da2) > kLeastSine) || !(turn(db1, db2) > kLeastSine)) return false;
     const auto outside = [&turn](const Vector3& p, const Vector3& q, const Vector3& x) {
@@ -291,20 +293,41 @@ bool EdgeCollapser::hasShortEdge(const Shape& shape) const {
 
 bool EdgeCollapser::clearOfOthers() {
     const bool cleaning = order_ == CollapseOrder::shortestEdge;
+    // The triangles near the new fan, found once for all of it.
+    boxes_.clear();
+    Box3 all{};
+    for (std::size_t n = 0; n < fan_.size(); ++n) {
+        boxes_.push_back(boxOf(fan_[n].points));
+        const Box3& b = boxes_.back();
+        all = n == 0 ? b
+                     : Box3{{std::min(all.low.x, b.low.x), std::min(all.low.y, b.low.y),
+                             std::min(all.low.z, b.low.z)},
+                            {std::max(all.high.x, b.high.x), std::max(all.high.y, b.high.y),
+                             std::max(all.high.z, b.high.z)}};
+    }
+    near_.clear();
+    grid_.forEachMeeting(all, [&](Index other) {
+        if (triangleMark_[other] == mark_) return;
+        Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}};
+        if (cleaning && hasShortEdge(shape)) return;
+        setNormals(shape);
+        near_.push_back(shape);
+    });
     for (std::size_t n = 0; n < fan_.size(); ++n) {
         const Shape& shape = fan_[n];
         if (cleaning && hasShortEdge(shape)) continue;
-        const Box3 box = boxOf(shape.points);
-        bool clear = true;
-        grid_.forEachMeeting(box, [&](Index other) {
-            if (!clear || triangleMark_[other] == mark_) return;
-            const Triangle3 points = mesh_.triangle(other);
-            Shape near{other, mesh_.triangleVertices(other), points, {}, {}};
-            setNormals(near);
-            if (cleaning && hasShortEdge(near)) return;
-            if (!pairApart(shape, near)) clear = false;
-        });
-        if (!clear) return false;
+        const Box3& box = boxes_[n];
+        for (const Shape& other : near_) {
+            const Triangle3& p = other.points;
+            const auto outside = [](double low, double high, double a, double b, double c) {
+                return (a < low && b < low && c < low) || (a > high && b > high && c > high);
+            };
+            if (outside(box.low.x, box.high.x, p[0].x, p[1].x, p[2].x) ||
+                outside(box.low.y, box.high.y, p[0].y, p[1].y, p[2].y) ||
+                outside(box.low.z, box.high.z, p[0].z, p[1].z, p[2].z))
+                continue;
+            if (!pairApart(shape, other)) return false;
+        }
         for (std::size_t m = n + 1; m < fan_.size(); ++m)
             if (!(cleaning && hasShortEdge(fan_[m])) && !pairApart(shape, fan_[m])) return false;
     }

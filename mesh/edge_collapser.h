@@ -101,6 +101,8 @@ private:
     // The collapse being weighed: u moves onto v.
     Index movingU_ = EditMesh::kNone, movingV_ = EditMesh::kNone;
     std::vector<Shape> fan_;        // triangles at u that stay (and change)
+    std::vector<Box3> boxes_;       // theirs, with the margin
+    std::vector<Shape> near_;       // the other triangles near them
     std::vector<Index> vanishing_;  // the two that vanish
     std::vector<std::uint32_t> vertexMark_;
     std::vector<std::uint32_t> triangleMark_;

@@ -52,6 +52,7 @@ struct ShapedMeshSink::Work {
         CollapseLimits c;
         c.margin = kMarginSteps * step;
         c.maxEdge = kShortEdgeSteps * step;
+        c.minQuality = kSimplifiedQuality;
         return c;
     }
     CollapseLimits simplifyingLimits(double share) const {

@@ -49,10 +49,11 @@ void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
                    static_cast<float>(box.low.z)},
                   {static_cast<float>(box.high.x), static_cast<float>(box.high.y),
                    static_cast<float>(box.high.z)}};
-    // Rounded outwards, so that the float box holds the double one.
+    // Widened by more than a float's rounding, so that the float box holds
+    // the double one.
     for (int n = 0; n < 3; ++n) {
-        listed.low[n] = std::nextafter(listed.low[n], -INFINITY);
-        listed.high[n] = std::nextafter(listed.high[n], INFINITY);
+        listed.low[n] -= 1e-6f * (1.0f + std::fabs(listed.low[n]));
+        listed.high[n] += 1e-6f * (1.0f + std::fabs(listed.high[n]));
     }
     std::vector<Listed>& list = cells_[slot].listed;
     places_[t] = {slot, static_cast<std::uint32_t>(list.size())};
