@@ -10,6 +10,7 @@
 #include "app/velmora_view.h"
 #include "common/c_locale_text.h"
 #include "export/boundary_mesh_file.h"
+#include "fractal/boundary_mesh_checks.h"
 #include "framework/application.h"
 #include "framework/frame_status_bar.h"
 #include "framework/main_frame.h"
@@ -73,6 +74,13 @@ Expected<std::optional<PrintFigures>> writeShowingProgress(const QString& path,
                                  });
 }
 
+// An empty mesh is written, but said in a message box, as velmora-render
+// says it.
+void tellIfEmpty(const QString& path, const BoundaryMeshFigures& figures) {
+    if (const Status filled = checkBoundaryMeshNotEmpty(figures, path.toStdString()); !filled)
+        fw::Application::instance()->prompts().messageBox(QString::fromStdString(filled.error()));
+}
+
 }  // namespace
 
 void exportBoundaryMeshCommand(CVelmoraView& view) {
@@ -89,8 +97,10 @@ void exportBoundaryMeshCommand(CVelmoraView& view) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     if (!written)
         fw::Application::instance()->prompts().messageBox(QString::fromStdString(written.error()));
-    else if (*written)
+    else if (*written) {
         showFigures(*path, **written, choice->options, seconds);
+        tellIfEmpty(*path, (*written)->meshFigures());
+    }
 }
 
 }  // namespace velmora

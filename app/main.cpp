@@ -8,6 +8,7 @@
 #include "app/opengl_check.h"
 #include "app/velmora_app.h"
 #include "app/viewer_command_line.h"
+#include "app/viewer_options.h"
 #include "framework/gl_driver_pin.h"
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         case Action::help:
             return answer(velmora::viewerHelpText());
         case Action::version:
-            return answer(QStringLiteral("velmora (Velmora) %1\n").arg(VELMORA_VERSION_TEXT));
+            return answer(QString::fromStdString(velmora::viewerVersionText()));
         case Action::run:
             break;
     }

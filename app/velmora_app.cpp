@@ -8,6 +8,7 @@
 #include "app/velmora_doc.h"
 #include "app/velmora_view.h"
 #include "app/viewer_command_line.h"
+#include "common/output_file.h"
 #include "fractal/background_step.h"
 #include "fractal/view_state.h"
 #include "framework/doc_template.h"
@@ -39,6 +40,9 @@ CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
 }
 
 bool CVelmoraApp::InitInstance() {
+    // A FIFO or a device as a save target would hold the window in its open
+    // until something reads it: the viewer writes regular files only.
+    writeRegularFilesOnly(true);
     SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<fw::DocTemplate>(

@@ -9,6 +9,7 @@
 #include "app/boundary_mesh_export.h"
 #include "app/calculation_progress.h"
 #include "app/export_commands.h"
+#include "app/freed_memory.h"
 #include "app/main_frame.h"
 #include "app/parameter_file_commands.h"
 #include "app/surface_generation.h"
@@ -128,7 +129,9 @@ CVelmoraView::StepsFromIdleTime::~StepsFromIdleTime() { stepsFromIdleTime = fals
 
 CVelmoraView::CVelmoraView() { registerCommands(); }
 
-CVelmoraView::~CVelmoraView() = default;
+// Its geometry and picture buffers go back to the system once the window's
+// widgets are gone too.
+CVelmoraView::~CVelmoraView() { returnFreedMemorySoon(); }
 
 CVelmoraDoc* CVelmoraView::document() const { return static_cast<CVelmoraDoc*>(GetDocument()); }
 

@@ -1,6 +1,7 @@
 #include "app/viewer_command_line.h"
 
 #include <QDir>
+#include <string>
 
 namespace velmora {
 
@@ -60,10 +61,8 @@ private:
     using Action = ViewerCommandLine::Action;
 
     void takeOption(const QString& argument) {
-        if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help")) {
-            answer(Action::help);
-        } else if (argument == QStringLiteral("--version")) {
-            answer(Action::version);
+        if (const ViewerOptionRow* row = findViewerOption(argument.toStdString())) {
+            answer(row->action);
         } else if (const QtOption* option = findQtOption(optionName(argument))) {
             if (option->takesValue) takeQtValue(argument);
         } else {
@@ -120,17 +119,17 @@ ViewerCommandLine parseViewerCommandLine(const QStringList& arguments) {
 }
 
 QString viewerHelpText() {
-    return QStringLiteral(
+    const std::string intro =
         "Usage: velmora [options] [FILE]\n"
         "A viewer for three-dimensional quaternion fractals.\n"
         "FILE, when given, is opened in the first window: a parameter file (.vlm) is loaded\n"
         "as Load Parameter File loads it; any other file is the bitmap the picture is saved to.\n"
-        "\n"
-        "  -h, --help     show this help and exit\n"
-        "      --version  show the version and exit\n"
+        "\n";
+    const std::string end =
         "Qt's standard options (-style, -display, -platform, ...) are passed to Qt.\n"
         "\n"
-        "Exit status: 0 on success, 1 when no window can be opened, 2 for a usage error.\n");
+        "Exit status: 0 on success, 1 when no window can be opened, 2 for a usage error.\n";
+    return QString::fromStdString(intro + viewerOptionHelpLines() + end);
 }
 
 QString viewerUsageHint() {

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/viewer_options.h"
+
 namespace velmora {
 
 struct ViewerCommandLine {
-    enum class Action { run, help, version, usageError };
+    using Action = ViewerAction;
     Action action = Action::run;
     QString file;        // the file to open; empty for a new document
     QString usageError;  // what was wrong, for Action::usageError

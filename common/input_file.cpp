@@ -37,4 +37,23 @@ Expected<int> openRegularFile(const std::string& path) {
     return fail(std::move(problem));
 }
 
+Expected<std::string> readFileStart(const std::string& path, std::size_t limit) {
+    const Expected<int> fd = openRegularFile(path);
+    if (!fd) return fail(fd.error());
+    std::string bytes(limit, '\0');
+    std::size_t got = 0;
+    int readError = 0;
+    while (got < limit) {
+        const ssize_t chunk = ::read(*fd, bytes.data() + got, limit - got);
+        if (chunk < 0 && errno == EINTR) continue;
+        if (chunk < 0) readError = errno;
+        if (chunk <= 0) break;
+        got += static_cast<std::size_t>(chunk);
+    }
+    ::close(*fd);
+    if (readError != 0) return fail(failure(path, std::strerror(readError)));
+    bytes.resize(got);
+    return bytes;
+}
+
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include "common/c_locale_text.h"
 #include "common/output_file.h"
+#include "fractal/boundary_mesh_checks.h"
 
 namespace velmora {
 
@@ -48,6 +49,7 @@ Expected<std::optional<PrintFigures>> writeBoundaryMeshFile(
     const PrintOptions& options, const ViewParameters& colours, const PrintProgress& progress) {
     if (Status usable = checkBoundaryLatticeSize(lattice.size); !usable)
         return fail(usable.error());
+    if (Status usable = checkBoundaryWindow(lattice); !usable) return fail(usable.error());
     OutputFile out(path);
     if (out.failure()) return fail(out.failure()->message());
     try {
@@ -92,7 +94,7 @@ std::string printFiguresText(const PrintFigures& figures, const PrintOptions& op
                        formatGeneral(figures.volume, 6) + (options.printSize ? " mm³" : "") + ", " +
                        formatFixed(seconds, 1) + " seconds";
     text += piecesText(figures);
-    if (options.printSize) text += printText(figures, options);
+    if (options.printSize && figures.triangles > 0) text += printText(figures, options);
     if (!figures.budgetMet)
         text += "; more than the budget of " +
                 formatDecimal(static_cast<long long>(*options.triangleBudget)) +

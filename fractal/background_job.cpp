@@ -1,12 +1,23 @@
 #include "fractal/background_job.h"
 
+#include <memory>
+#include <system_error>
 #include <utility>
+
+#include "fractal/worker_pool.h"
 
 namespace velmora {
 
 BackgroundJob::BackgroundJob(std::function<void()> work, std::function<void()> whenDone)
     : whenDone_(std::move(whenDone)) {
-    thread_ = std::thread([this, work = std::move(work)] { run(work); });
+    const auto shared = std::make_shared<const std::function<void()>>(std::move(work));
+    try {
+        thread_ = startThread([this, shared] { run(*shared); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or memory limit): the work runs
+        // here, to the same result, rather than not at all.
+        run(*shared);
+    }
 }
 
 BackgroundJob::~BackgroundJob() {

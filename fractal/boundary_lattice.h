@@ -35,6 +35,12 @@ BoundaryLattice boundaryLatticeOf(const ViewParameters& parameters, int size);
 // The classification at one point of space: the iteration reaches the limit.
 bool insideAt(const IterationSetup& setup, double x, double y, double z);
 
+// Classifies the points (x[n], y[n], z[n]) for n < count into inside[n]
+// (1 inside, 0 outside) as insideAt does, on the vectorised kernel where one
+// covers the parameters.
+void classifyPoints(const IterationSetup& setup, const double* x, const double* y, const double* z,
+                    std::int64_t count, std::uint8_t* inside);
+
 // Classifies the slice of samples (i, j, k), j and k from 0 to N, into
 // inside[j × (N + 1) + k] (1 inside, 0 outside), on the vectorised kernel
 // and worker threads where one covers the parameters.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "fractal/geometry_memory.h"
+#include "fractal/sparse_slices.h"
 #include "fractal/worker_pool.h"
 
 namespace velmora {
@@ -27,18 +30,6 @@ constexpr int kLargestBoundaryMeshSize = 30000;
 
 constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
 
-// Every slice as the lattice's classification decides it.
-class ClassifiedSlices : public BoundarySliceSource {
-public:
-    explicit ClassifiedSlices(const BoundaryLattice& lattice) : lattice_(lattice) {}
-    void slice(std::int64_t i, std::vector<std::uint8_t>& inside) override {
-        classifyLatticeSlice(lattice_, i, inside);
-    }
-
-private:
-    const BoundaryLattice& lattice_;
-};
-
 struct Vec3 {
     double x, y, z;
 };
@@ -49,19 +40,38 @@ Vec3 cross(Vec3 a, Vec3 b) {
 }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// A vertex numbered but not yet placed: the ends of its edge.
-struct PendingVertex {
-    Vec3 inner, outer;
+// A lattice edge of the slab: its lower sample (padded row and column of
+// the slice at x = slab + plane) and its offset to the upper one (1 … 7, as
+// the cube's corners: x, y, z bits), packed as sample × 16 + plane × 8 +
+// offset.
+using EdgeKey = std::uint64_t;
+
+// A triangle waiting for its corners, with the direction it must face. Its
+// corners are edges until the slab's vertices are numbered, then vertices.
+struct PendingTriangle {
+    std::array<std::uint64_t, 3> corners;
+    Vec3 outwards;
+    double volume = 0.0;  // six times its signed volume with the origin, once faced
 };
 
-// A triangle waiting for its corners, with the direction it must face.
-struct PendingTriangle {
-    std::array<std::uint32_t, 3> corners;
-    Vec3 outwards;
-};
+// How much of a row alike throughout has its bytes written.
+constexpr std::uint8_t kEndsWritten = 1;
+constexpr std::uint8_t kAllWritten = 2;
+
+// Rows of cubes sorted out per task, vertices bisected per task.
+constexpr std::int64_t kCubeRowsPerTask = 8;
+constexpr std::size_t kVerticesPerTask = 512;
 
 // Lattice samples are padded with an outside layer: padded index p holds
 // sample p − 1, from −1 to N + 1.
+//
+// Each slab is made in five passes: its rows of cubes are sorted out on the
+// worker threads, each row's triangles naming their corners by lattice
+// edge; the vertices are then numbered in the order the triangles first
+// name them, on one thread (the work grows with the surface, not the
+// lattice); they are placed by bisection and the triangles turned to face
+// outwards on the worker threads; and the vertices, then the triangles, go
+// to the sink in order.
 class MeshBuilder {
 public:
     MeshBuilder(const BoundaryLattice& lattice, BoundarySliceSource& slices, BoundaryMeshSink& sink)
@@ -71,23 +81,27 @@ public:
           width_(lattice.samples() + 2),
           slices_{std::vector<std::uint8_t>(width_ * width_),
                   std::vector<std::uint8_t>(width_ * width_)},
+          rows_{std::vector<BoundaryRow>(width_, BoundaryRow::outside),
+                std::vector<BoundaryRow>(width_, BoundaryRow::outside)},
+          written_{std::vector<std::uint8_t>(width_), std::vector<std::uint8_t>(width_)},
           planeVertices_{std::vector<std::uint32_t>(3 * width_ * width_, kNoVertex),
                          std::vector<std::uint32_t>(3 * width_ * width_, kNoVertex)},
           crossVertices_(4 * width_ * width_, kNoVertex) {}
 
     std::optional<BoundaryMeshFigures> build(const BoundaryProgress& progress) {
         const std::int64_t n = lattice_.size;
-        loadSlice(-1, slices_[0]);
+        loadSlice(-1, 0);
         for (std::int64_t i = -1; i <= n; ++i) {
-            loadSlice(i + 1, slices_[1]);
+            loadSlice(i + 1, 1);
             slabX_ = i;
             forgetVerticesBeforeLastSlab();
-            buildSlab();
-            finishSlab();
-            std::swap(slices_[0], slices_[1]);
-            std::swap(planeVertices_[0], planeVertices_[1]);
-            std::fill(planeVertices_[1].begin(), planeVertices_[1].end(), kNoVertex);
-            std::fill(crossVertices_.begin(), crossVertices_.end(), kNoVertex);
+            sortOutCubes();
+            numberVertices();
+            placeVertices();
+            faceTriangles();
+            handOut();
+            nextSlab();
+            if (cancelRequested(lattice_.iteration.cancel)) return std::nullopt;
             if (progress && !progress(static_cast<double>(i + 2) / static_cast<double>(n + 2)))
                 return std::nullopt;
         }
@@ -96,13 +110,74 @@ public:
     }
 
 private:
-    void loadSlice(std::int64_t i, std::vector<std::uint8_t>& padded) {
-        std::fill(padded.begin(), padded.end(), std::uint8_t{0});
+    // Slice i into plane b (0: the slab's lower slice, 1: its upper one).
+    // Only the bytes of mixed rows are copied; a row alike throughout is
+    // written out only where a cube next to it needs its bytes.
+    void loadSlice(std::int64_t i, int b) {
+        std::fill(rows_[b].begin(), rows_[b].end(), BoundaryRow::outside);
+        std::fill(written_[b].begin(), written_[b].end(), std::uint8_t{0});
         if (i < 0 || i > lattice_.size) return;
-        source_.slice(i, inside_);
+        source_.slice(i, slice_);
         const std::int64_t n = lattice_.samples();
-        for (std::int64_t j = 0; j < n; ++j)
-            std::copy_n(inside_.begin() + j * n, n, padded.begin() + (j + 1) * width_ + 1);
+        for (std::int64_t j = 0; j < n; ++j) {
+            rows_[b][j + 1] = slice_.rows[j];
+            if (slice_.rows[j] != BoundaryRow::mixed) continue;
+            std::copy_n(slice_.inside.begin() + j * n, n,
+                        slices_[b].begin() + (j + 1) * width_ + 1);
+            written_[b][j + 1] = kAllWritten;
+        }
+    }
+
+    // Writes the bytes of a row alike throughout (its padding stays outside):
+    // all of them, or only the two next to the padding.
+    void writeRow(int b, std::int64_t p, bool endsOnly) {
+        const std::uint8_t wanted = endsOnly ? kEndsWritten : kAllWritten;
+        if (written_[b][p] >= wanted) return;
+        const std::uint8_t value = rows_[b][p] == BoundaryRow::inside;
+        std::uint8_t* row = slices_[b].data() + p * width_;
+        if (endsOnly) {
+            row[1] = row[width_ - 2] = value;
+        } else {
+            std::fill_n(row + 1, width_ - 2, value);
+        }
+        written_[b][p] = wanted;
+    }
+
+    // Rows of cubes that can have corners not alike, their samples' bytes
+    // written: all but those whose four rows of samples are outside
+    // throughout. Where all four are inside throughout, only the cubes at
+    // the two ends, next to the outside padding, can.
+    void findCubeRows() {
+        cubeRows_.clear();
+        for (std::int64_t j = 0; j + 1 < width_; ++j) {
+            const BoundaryRow r = rows_[0][j];
+            const bool alike = r != BoundaryRow::mixed && rows_[0][j + 1] == r &&
+                               rows_[1][j] == r && rows_[1][j + 1] == r;
+            if (alike && r == BoundaryRow::outside) continue;
+            for (int b = 0; b < 2; ++b) writeRow(b, j, alike), writeRow(b, j + 1, alike);
+            cubeRows_.push_back({j, alike});
+        }
+    }
+
+    void sortOutCubes() {
+        findCubeRows();
+        const std::size_t tasks = (cubeRows_.size() + kCubeRowsPerTask - 1) / kCubeRowsPerTask;
+        if (taskTriangles_.size() < tasks) taskTriangles_.resize(tasks);
+        triangleTasks_ = tasks;
+        runTasks(tasks, [&](std::size_t task) {
+            std::vector<PendingTriangle>& triangles = taskTriangles_[task];
+            triangles.clear();
+            const std::size_t end = std::min(cubeRows_.size(), (task + 1) * kCubeRowsPerTask);
+            for (std::size_t r = task * kCubeRowsPerTask; r < end; ++r) {
+                const CubeRow& row = cubeRows_[r];
+                if (row.endsOnly) {
+                    buildCube(row.j, 0, triangles);
+                    buildCube(row.j, width_ - 2, triangles);
+                } else {
+                    sortOutRow(row.j, triangles);
+                }
+            }
+        });
     }
 
     bool cornerInside(std::int64_t j, std::int64_t k, int corner) const {
@@ -110,55 +185,68 @@ private:
         return slice[(j + ((corner >> 1) & 1)) * width_ + k + (corner & 1)] != 0;
     }
 
-    // Most cubes have all eight corners alike; a row's cubes are sorted out
-    // in one pass over its four rows of samples first.
-    void buildSlab() {
-        mixed_.resize(static_cast<std::size_t>(width_));
-        for (std::int64_t j = 0; j + 1 < width_; ++j) {
-            const std::uint8_t* rows[4] = {&slices_[0][j * width_], &slices_[0][(j + 1) * width_],
-                                           &slices_[1][j * width_], &slices_[1][(j + 1) * width_]};
-            for (std::int64_t k = 0; k + 1 < width_; ++k) {
-                std::uint8_t any = 0, all = 1;
-                for (const std::uint8_t* row : rows) {
-                    any |= row[k] | row[k + 1];
-                    all &= row[k] & row[k + 1];
-                }
-                mixed_[k] = any & ~all;
+    // Most cubes have all eight corners alike; eight cubes of a row are
+    // sorted out at once from words of their samples (bytes 0 or 1).
+    void sortOutRow(std::int64_t j, std::vector<PendingTriangle>& triangles) const {
+        const std::uint8_t* rows[4] = {&slices_[0][j * width_], &slices_[0][(j + 1) * width_],
+                                       &slices_[1][j * width_], &slices_[1][(j + 1) * width_]};
+        std::int64_t k = 0;
+        for (; k + 9 <= width_; k += 8) {
+            std::uint64_t any = 0, all = ~std::uint64_t{0};
+            for (const std::uint8_t* row : rows) {
+                const std::uint64_t here = wordAt(row + k), next = wordAt(row + k + 1);
+                any |= here | next;
+                all &= here & next;
             }
-            for (std::int64_t k = 0; k + 1 < width_; ++k)
-                if (mixed_[k] != 0) buildCube(j, k);
+            for (std::uint64_t mixed = any & ~all; mixed != 0; mixed &= mixed - 1)
+                buildCube(j, k + firstByte(mixed), triangles);
         }
+        for (; k + 1 < width_; ++k) buildCube(j, k, triangles);
     }
 
-    void buildCube(std::int64_t j, std::int64_t k) {
+    static std::uint64_t wordAt(const std::uint8_t* bytes) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
+    // The position of the first nonzero byte of a word read by wordAt.
+    static std::int64_t firstByte(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_ctzll(word) / 8;
+        return __builtin_clzll(word) / 8;
+    }
+
+    void buildCube(std::int64_t j, std::int64_t k, std::vector<PendingTriangle>& triangles) const {
         std::array<bool, 8> inside{};
         int count = 0;
         for (int c = 0; c < 8; ++c) count += inside[c] = cornerInside(j, k, c);
         if (count == 0 || count == 8) return;
-        for (const auto& tetrahedron : kTetrahedra) buildTetrahedron(j, k, tetrahedron, inside);
+        for (const auto& tetrahedron : kTetrahedra)
+            buildTetrahedron(j, k, tetrahedron, inside, triangles);
     }
 
     void buildTetrahedron(std::int64_t j, std::int64_t k, const std::array<int, 4>& corners,
-                          const std::array<bool, 8>& inside) {
+                          const std::array<bool, 8>& inside,
+                          std::vector<PendingTriangle>& triangles) const {
         std::array<int, 4> in{}, out{};
         int ins = 0, outs = 0;
         for (int c : corners) inside[c] ? in[ins++] = c : out[outs++] = c;
         if (ins == 0 || outs == 0) return;
+        const Vec3 outwards = outwardsOf(j, k, in, ins, out, outs);
         if (ins == 1 || outs == 1) {
             const int lone = ins == 1 ? in[0] : out[0];
             const auto& others = ins == 1 ? out : in;
-            emitTriangle(j, k,
-                         {edgeVertex(j, k, lone, others[0]), edgeVertex(j, k, lone, others[1]),
-                          edgeVertex(j, k, lone, others[2])},
-                         in, ins, out, outs);
+            triangles.push_back({{edgeOf(j, k, lone, others[0]), edgeOf(j, k, lone, others[1]),
+                                  edgeOf(j, k, lone, others[2])},
+                                 outwards});
             return;
         }
-        const std::uint32_t ac = edgeVertex(j, k, in[0], out[0]);
-        const std::uint32_t ad = edgeVertex(j, k, in[0], out[1]);
-        const std::uint32_t bd = edgeVertex(j, k, in[1], out[1]);
-        const std::uint32_t bc = edgeVertex(j, k, in[1], out[0]);
-        emitTriangle(j, k, {ac, ad, bd}, in, ins, out, outs);
-        emitTriangle(j, k, {ac, bd, bc}, in, ins, out, outs);
+        const EdgeKey ac = edgeOf(j, k, in[0], out[0]);
+        const EdgeKey ad = edgeOf(j, k, in[0], out[1]);
+        const EdgeKey bd = edgeOf(j, k, in[1], out[1]);
+        const EdgeKey bc = edgeOf(j, k, in[1], out[0]);
+        triangles.push_back({{ac, ad, bd}, outwards});
+        triangles.push_back({{ac, bd, bc}, outwards});
     }
 
     // The sample position of a cube corner (padded indices).
@@ -168,12 +256,10 @@ private:
                 lattice_.z(k - 1 + (corner & 1))};
     }
 
-    // Keeps the triangle with the direction from its tetrahedron's inside
-    // corners towards its outside ones; it is faced once its corners are
-    // placed.
-    void emitTriangle(std::int64_t j, std::int64_t k, std::array<std::uint32_t, 3> v,
-                      const std::array<int, 4>& in, int ins, const std::array<int, 4>& out,
-                      int outs) {
+    // The direction from a tetrahedron's inside corners towards its outside
+    // ones, which its triangles face once their corners are placed.
+    Vec3 outwardsOf(std::int64_t j, std::int64_t k, const std::array<int, 4>& in, int ins,
+                    const std::array<int, 4>& out, int outs) const {
         Vec3 inSum{0, 0, 0}, outSum{0, 0, 0};
         for (int n = 0; n < ins; ++n) {
             const Vec3 p = cornerPosition(j, k, in[n]);
@@ -183,39 +269,160 @@ private:
             const Vec3 p = cornerPosition(j, k, out[n]);
             outSum = {outSum.x + p.x / outs, outSum.y + p.y / outs, outSum.z + p.z / outs};
         }
-        pendingTriangles_.push_back({v, outSum - inSum});
+        return outSum - inSum;
     }
 
-    // Places the slab's new vertices on worker threads, then hands out the
-    // vertices and the triangles, each facing outwards.
-    void finishSlab() {
+    // The edge between corners a and b of cube (j, k).
+    EdgeKey edgeOf(std::int64_t j, std::int64_t k, int a, int b) const {
+        if (a > b) std::swap(a, b);
+        const std::int64_t sample = (j + ((a >> 1) & 1)) * width_ + k + (a & 1);
+        return static_cast<EdgeKey>(sample) << 4 | static_cast<EdgeKey>((a >> 2) & 1) << 3 |
+               static_cast<EdgeKey>(a ^ b);
+    }
+
+    std::uint32_t& slotOf(EdgeKey edge) {
+        const std::int64_t sample = static_cast<std::int64_t>(edge >> 4);
+        const int offset = static_cast<int>(edge & 7);
+        if ((offset & 4) != 0) return crossVertices_[sample * 4 + (offset & 3)];
+        return planeVertices_[(edge >> 3) & 1][sample * 3 + offset - 1];
+    }
+
+    // Numbers each edge's vertex where a triangle first names it, in the
+    // order of the rows, and puts the numbers in the triangles' corners.
+    void numberVertices() {
+        for (std::size_t task = 0; task < triangleTasks_; ++task)
+            for (PendingTriangle& triangle : taskTriangles_[task])
+                for (std::uint64_t& corner : triangle.corners) {
+                    std::uint32_t& slot = slotOf(corner);
+                    if (slot == kNoVertex) {
+                        if (figures_.vertices >= kNoVertex)
+                            throw std::length_error("too many mesh vertices");
+                        slot = static_cast<std::uint32_t>(figures_.vertices++);
+                        pendingVertices_.push_back(corner);
+                        rememberWritten(corner);
+                    }
+                    corner = slot;
+                }
+    }
+
+    void rememberWritten(EdgeKey edge) {
+        const int offset = static_cast<int>(edge & 7);
+        const std::size_t list = (offset & 4) != 0 ? 2 : (edge >> 3) & 1;
+        writtenSlots_[list].push_back(edge);
+    }
+
+    // The ends of an edge's vertex: the sample inside, then the one outside.
+    std::array<Vec3, 2> endsOf(EdgeKey edge) const {
+        const std::int64_t sample = static_cast<std::int64_t>(edge >> 4);
+        const std::int64_t j = sample / width_, k = sample % width_;
+        const int plane = static_cast<int>((edge >> 3) & 1);
+        const int offset = static_cast<int>(edge & 7);
+        // As corners of the cube whose lower corner is the edge's lower end.
+        const int a = plane << 2, b = a + offset;
+        Vec3 inner = cornerPosition(j, k, a), outer = cornerPosition(j, k, b);
+        if (!cornerInside(j, k, a)) std::swap(inner, outer);
+        return {inner, outer};
+    }
+
+    bool insideWindow(const Vec3& p) const {
+        return p.x >= windowLow_.x && p.x <= windowHigh_.x && p.y >= windowLow_.y &&
+               p.y <= windowHigh_.y && p.z >= windowLow_.z && p.z <= windowHigh_.z;
+    }
+
+    // Places the slab's new vertices: the boundary between each edge's
+    // inside and outside end, by bisection, many edges at a time on the
+    // vector kernel (each bisection step one pass over the midpoints of a
+    // task's edges). Midpoints outside the window are outside.
+    void placeVertices() {
         const std::size_t first = recent_.size();
-        recent_.resize(first + pendingVertices_.size());
-        constexpr std::size_t kVerticesPerTask = 256;
-        runTasks((pendingVertices_.size() + kVerticesPerTask - 1) / kVerticesPerTask,
-                 [&](std::size_t task) {
-                     const std::size_t end =
-                         std::min(pendingVertices_.size(), (task + 1) * kVerticesPerTask);
-                     for (std::size_t n = task * kVerticesPerTask; n < end; ++n)
-                         recent_[first + n] = bisect(pendingVertices_[n]);
-                 });
-        for (std::size_t n = first; n < recent_.size(); ++n) sink_.vertex(recent_[n]);
-        for (PendingTriangle& triangle : pendingTriangles_) faceAndEmit(triangle);
+        const std::size_t count = pendingVertices_.size();
+        recent_.resize(first + count);
+        windowLow_ = {lattice_.x(0), lattice_.y(0), lattice_.z(0)};
+        windowHigh_ = {lattice_.x(lattice_.size), lattice_.y(lattice_.size),
+                       lattice_.z(lattice_.size)};
+        runTasks((count + kVerticesPerTask - 1) / kVerticesPerTask, [&](std::size_t task) {
+            const std::size_t begin = task * kVerticesPerTask;
+            const std::size_t end = std::min(count, begin + kVerticesPerTask);
+            bisect(begin, end, recent_.data() + first);
+        });
         pendingVertices_.clear();
-        pendingTriangles_.clear();
     }
 
-    void faceAndEmit(PendingTriangle& triangle) {
-        std::array<std::uint32_t, 3>& v = triangle.corners;
-        const Vec3 p0 = position(v[0]), p1 = position(v[1]), p2 = position(v[2]);
+    void bisect(std::size_t begin, std::size_t end, Point3f* placed) const {
+        const std::size_t m = end - begin;
+        std::vector<Vec3> inner(m), outer(m);
+        for (std::size_t n = 0; n < m; ++n) {
+            const auto ends = endsOf(pendingVertices_[begin + n]);
+            inner[n] = ends[0];
+            outer[n] = ends[1];
+        }
+        std::vector<double> x(m), y(m), z(m);
+        std::vector<std::uint32_t> at(m);
+        std::vector<std::uint8_t> in(m);
+        for (int step = 0; step < kBoundaryBisections; ++step) {
+            std::size_t inWindow = 0;
+            for (std::size_t n = 0; n < m; ++n) {
+                const Vec3 middle{(inner[n].x + outer[n].x) * 0.5, (inner[n].y + outer[n].y) * 0.5,
+                                  (inner[n].z + outer[n].z) * 0.5};
+                if (!insideWindow(middle)) {
+                    outer[n] = middle;
+                    continue;
+                }
+                x[inWindow] = middle.x, y[inWindow] = middle.y, z[inWindow] = middle.z;
+                at[inWindow++] = static_cast<std::uint32_t>(n);
+            }
+            classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(),
+                           static_cast<std::int64_t>(inWindow), in.data());
+            for (std::size_t p = 0; p < inWindow; ++p) {
+                const Vec3 middle{x[p], y[p], z[p]};
+                Vec3& keptInner = inner[at[p]];
+                Vec3& keptOuter = outer[at[p]];
+                keptInner = in[p] != 0 ? middle : keptInner;
+                keptOuter = in[p] != 0 ? keptOuter : middle;
+            }
+        }
+        for (std::size_t n = 0; n < m; ++n)
+            placed[begin + n] = {static_cast<float>((inner[n].x + outer[n].x) * 0.5),
+                                 static_cast<float>((inner[n].y + outer[n].y) * 0.5),
+                                 static_cast<float>((inner[n].z + outer[n].z) * 0.5)};
+    }
+
+    // Hands out the slab's vertices, then its triangles, each facing
+    // outwards.
+    void handOut() {
+        for (std::size_t n = lastSlabStart_ - recentBase_; n < recent_.size(); ++n)
+            sink_.vertex(recent_[n]);
+        for (std::size_t task = 0; task < triangleTasks_; ++task)
+            for (const PendingTriangle& triangle : taskTriangles_[task]) {
+                const std::array<std::uint32_t, 3> v{
+                    static_cast<std::uint32_t>(triangle.corners[0]),
+                    static_cast<std::uint32_t>(triangle.corners[1]),
+                    static_cast<std::uint32_t>(triangle.corners[2])};
+                figures_.volume += triangle.volume;
+                sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
+                ++figures_.triangles;
+            }
+    }
+
+    // Turns each triangle of the slab to face outwards, on the worker
+    // threads; its volume is summed in order as it is handed out.
+    void faceTriangles() {
+        runTasks(triangleTasks_, [&](std::size_t task) {
+            for (PendingTriangle& triangle : taskTriangles_[task]) face(triangle);
+        });
+    }
+
+    void face(PendingTriangle& triangle) const {
+        auto& v = triangle.corners;
+        const Vec3 p0 = position(static_cast<std::uint32_t>(v[0])),
+                   p1 = position(static_cast<std::uint32_t>(v[1])),
+                   p2 = position(static_cast<std::uint32_t>(v[2]));
         if (dot(cross(p1 - p0, p2 - p0), triangle.outwards) < 0) {
             std::swap(v[1], v[2]);
-            figures_.volume += dot(p0, cross(p2, p1));
+            triangle.volume = dot(p0, cross(p2, p1));
         } else {
-            figures_.volume += dot(p0, cross(p1, p2));
+            triangle.volume = dot(p0, cross(p1, p2));
         }
-        sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
-        ++figures_.triangles;
     }
 
     const Point3f& point(std::uint32_t vertex) const { return recent_[vertex - recentBase_]; }
@@ -225,50 +432,24 @@ private:
         return {p.x, p.y, p.z};
     }
 
-    // The vertex of the edge between corners a and b (one inside, one out),
-    // made on first use.
-    std::uint32_t edgeVertex(std::int64_t j, std::int64_t k, int a, int b) {
-        if (a > b) std::swap(a, b);
-        const int offset = a ^ b;
-        const std::int64_t sample = (j + ((a >> 1) & 1)) * width_ + k + (a & 1);
-        std::uint32_t& slot = (offset & 4) != 0
-                                  ? crossVertices_[sample * 4 + (offset & 3)]
-                                  : planeVertices_[(a >> 2) & 1][sample * 3 + offset - 1];
-        if (slot == kNoVertex) slot = makeVertex(j, k, a, b);
-        return slot;
-    }
-
-    bool insideWindow(const Vec3& p) const {
-        const Vec3 low{lattice_.x(0), lattice_.y(0), lattice_.z(0)};
-        const Vec3 high{lattice_.x(lattice_.size), lattice_.y(lattice_.size),
-                        lattice_.z(lattice_.size)};
-        return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z &&
-               p.z <= high.z;
-    }
-
-    // Numbers the edge's vertex; it is placed when the slab is finished.
-    std::uint32_t makeVertex(std::int64_t j, std::int64_t k, int a, int b) {
-        Vec3 inner = cornerPosition(j, k, a), outer = cornerPosition(j, k, b);
-        if (!cornerInside(j, k, a)) std::swap(inner, outer);
-        if (figures_.vertices >= kNoVertex) throw std::length_error("too many mesh vertices");
-        pendingVertices_.push_back({inner, outer});
-        return static_cast<std::uint32_t>(figures_.vertices++);
-    }
-
-    // The boundary between the edge's inside and outside end, by bisection.
-    Point3f bisect(PendingVertex edge) const {
-        Vec3& inner = edge.inner;
-        Vec3& outer = edge.outer;
-        for (int n = 0; n < kBoundaryBisections; ++n) {
-            const Vec3 middle{(inner.x + outer.x) * 0.5, (inner.y + outer.y) * 0.5,
-                              (inner.z + outer.z) * 0.5};
-            const bool in =
-                insideWindow(middle) && insideAt(lattice_.iteration, middle.x, middle.y, middle.z);
-            (in ? inner : outer) = middle;
+    // The upper slice becomes the lower one; of the vertex numbers, those of
+    // the upper plane are kept for the next slab, the others cleared where
+    // they were written.
+    void nextSlab() {
+        std::swap(slices_[0], slices_[1]);
+        std::swap(rows_[0], rows_[1]);
+        std::swap(written_[0], written_[1]);
+        std::swap(planeVertices_[0], planeVertices_[1]);
+        std::swap(writtenSlots_[0], writtenSlots_[1]);
+        for (std::size_t list : {std::size_t{1}, std::size_t{2}}) {
+            for (EdgeKey edge : writtenSlots_[list]) {
+                // The plane lists hold the plane bit of the slab they were
+                // written in; after the swap, list 1 is the old lower plane.
+                const EdgeKey cleared = list == 1 ? (edge | EdgeKey{8}) : edge;
+                slotOf(cleared) = kNoVertex;
+            }
+            writtenSlots_[list].clear();
         }
-        return {static_cast<float>((inner.x + outer.x) * 0.5),
-                static_cast<float>((inner.y + outer.y) * 0.5),
-                static_cast<float>((inner.z + outer.z) * 0.5)};
     }
 
     // A slab refers only to vertices made in it and in the slab before.
@@ -282,15 +463,28 @@ private:
     BoundarySliceSource& source_;
     BoundaryMeshSink& sink_;
     std::int64_t width_;
+    BoundarySlice slice_;
+    // Per plane: the padded slice's bytes, what each row holds, and whether
+    // the row's bytes are written.
     std::array<std::vector<std::uint8_t>, 2> slices_;
+    std::array<std::vector<BoundaryRow>, 2> rows_;
+    std::array<std::vector<std::uint8_t>, 2> written_;
     std::array<std::vector<std::uint32_t>, 2> planeVertices_;
     std::vector<std::uint32_t> crossVertices_;
-    std::vector<std::uint8_t> inside_;
-    std::vector<std::uint8_t> mixed_;
+    // The edges whose vertex numbers were written: in plane 0, plane 1, and
+    // across.
+    std::array<std::vector<EdgeKey>, 3> writtenSlots_;
+    struct CubeRow {
+        std::int64_t j;
+        bool endsOnly;
+    };
+    std::vector<CubeRow> cubeRows_;
+    std::vector<std::vector<PendingTriangle>> taskTriangles_;
+    std::size_t triangleTasks_ = 0;
     std::int64_t slabX_ = -1;
+    Vec3 windowLow_{}, windowHigh_{};
     std::vector<Point3f> recent_;
-    std::vector<PendingVertex> pendingVertices_;
-    std::vector<PendingTriangle> pendingTriangles_;
+    std::vector<EdgeKey> pendingVertices_;
     std::uint64_t recentBase_ = 0;
     std::uint64_t lastSlabStart_ = 0;
     BoundaryMeshFigures figures_;
@@ -330,7 +524,7 @@ std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& latt
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
                                                      BoundaryMeshSink& sink,
                                                      const BoundaryProgress& progress) {
-    ClassifiedSlices slices(lattice);
+    SparseLatticeSlices slices(lattice);
     return buildBoundaryMesh(lattice, slices, sink, progress);
 }
 

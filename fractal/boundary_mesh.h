@@ -6,7 +6,9 @@
 // eight bisections with the exact classification put the boundary; each
 // triangle faces away from the inside. The lattice is walked slab by slab,
 // two slices at a time, and the mesh is handed out as it is made, so memory
-// grows with N², not N³.
+// grows with N², not N³. A slab's rows of cubes are sorted out on worker
+// threads and joined in order, and its vertices bisected many at a time on
+// the vector kernel, so the mesh does not depend on either.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 
 #include "common/expected.h"
 #include "fractal/boundary_lattice.h"
+#include "fractal/boundary_slices.h"
 #include "fractal/view_state.h"
 
 namespace velmora {
@@ -38,16 +41,6 @@ struct BoundaryMeshFigures {
     double volume = 0.0;  // enclosed, in the cloud's units cubed
 };
 
-// Supplies the lattice's classification one slice at a time, i = 0 … N in
-// that order, into inside[j × (N + 1) + k] (1 inside, 0 outside): where a
-// caller decides the slices another way or keeps only some inside samples.
-// The vertices are still placed by the exact classification (insideAt).
-class BoundarySliceSource {
-public:
-    virtual ~BoundarySliceSource() = default;
-    virtual void slice(std::int64_t i, std::vector<std::uint8_t>& inside) = 0;
-};
-
 // Told the fraction done after each slab; returns false to cancel.
 using BoundaryProgress = std::function<bool(double fraction)>;
 
@@ -63,12 +56,15 @@ std::uint64_t boundaryMeshWorkingBytes(int size);
 // give it."
 Status checkBoundaryLatticeSize(int size);
 
-// Builds the mesh into sink. Returns nullopt when progress cancelled.
+// Builds the mesh into sink over the lattice's classification (whole boxes
+// decided at once where they can be: SparseLatticeSlices). Returns nullopt
+// when progress or the lattice's cancel flag cancelled.
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
                                                      BoundaryMeshSink& sink,
                                                      const BoundaryProgress& progress = {});
 
-// The same over slices the source gives.
+// The same over slices the source gives (DenseLatticeSlices classifies
+// every sample).
 std::optional<BoundaryMeshFigures> buildBoundaryMesh(const BoundaryLattice& lattice,
                                                      BoundarySliceSource& slices,
                                                      BoundaryMeshSink& sink,

@@ -76,11 +76,18 @@ using ClassifyNodesFunction = void (*)(const IterationSetup& setup, double x, co
 // either operand order. The caller stores the rest.
 using RowNormalsFunction = std::int64_t (*)(const NormalRows& rows, std::int64_t last, bool negate);
 
+// Classifies the points (x[n], y[n], z[n], ck) for n < count as insideAt
+// does: inside[n] = 1 where the iteration reaches maxIterations, else 0.
+using ClassifyPointsFunction = void (*)(const IterationSetup& setup, const double* x,
+                                        const double* y, const double* z, std::int64_t count,
+                                        std::uint8_t* inside);
+
 struct ClassifyKernel {
     KernelKind kind;
     ScanLinesFunction scanLines;
     ClassifyNodesFunction classifyNodes;
     RowNormalsFunction rowNormals;
+    ClassifyPointsFunction classifyPoints;
 };
 
 // The kernels built into this program for this architecture (null where an

@@ -298,6 +298,54 @@ void scanLines(const SliceLines& slice, std::int64_t first, std::int64_t count, 
     }
 }
 
+// ---- Points anywhere ------------------------------------------------------------
+
+template <int kFormula, int kDrop>
+void classifyPointsOf(const IterationSetup& setup, const double* x, const double* y,
+                      const double* z, std::int64_t count, std::uint8_t* inside) {
+    const Vec ck = splat(setup.ck);
+    for (std::int64_t done = 0; done < count; done += kLanes) {
+        const std::int64_t n = count - done < kLanes ? count - done : kLanes;
+        // Lanes past the end repeat the last point.
+        double lanes[3][kLanes];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const std::int64_t at = done + (lane < n ? lane : n - 1);
+            lanes[0][lane] = x[at];
+            lanes[1][lane] = y[at];
+            lanes[2][lane] = z[at];
+        }
+        VecQuat q[kGroup];
+        for (int g = 0; g < kGroup; ++g) {
+            q[g].k = ck;
+            __builtin_memcpy(&q[g].r, &lanes[0][g * kWidth], sizeof(Vec));
+            __builtin_memcpy(&q[g].i, &lanes[1][g * kWidth], sizeof(Vec));
+            __builtin_memcpy(&q[g].j, &lanes[2][g * kWidth], sizeof(Vec));
+        }
+        LaneSet in[kGroup];
+        classifyInside<kFormula, kDrop>(setup, q, in);
+        std::uint32_t bits = 0;
+        for (int g = 0; g < kGroup; ++g) bits |= laneBits(in[g]) << (g * kWidth);
+        for (std::int64_t m = 0; m < n; ++m) inside[done + m] = bits >> m & 1u;
+    }
+}
+
+void classifyPoints(const IterationSetup& setup, const double* x, const double* y, const double* z,
+                    std::int64_t count, std::uint8_t* inside) {
+    const bool drop = dropsFourthComponent(setup);
+    switch (setup.formula) {
+        case 0:
+            return classifyPointsOf<0, 0>(setup, x, y, z, count, inside);
+        case 1:
+            return drop ? classifyPointsOf<1, 1>(setup, x, y, z, count, inside)
+                        : classifyPointsOf<1, 0>(setup, x, y, z, count, inside);
+        case 2:
+            return classifyPointsOf<2, 0>(setup, x, y, z, count, inside);
+        default:
+            return drop ? classifyPointsOf<3, 1>(setup, x, y, z, count, inside)
+                        : classifyPointsOf<3, 0>(setup, x, y, z, count, inside);
+    }
+}
+
 // ---- Height-map nodes -----------------------------------------------------------
 
 template <int kFormula, int kDrop>
@@ -422,4 +470,5 @@ std::int64_t rowNormals(const NormalRows& rows, std::int64_t last, bool negate) 
     return j - 1;
 }
 
-inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes, rowNormals};
+inline constexpr ClassifyKernel kKernel{kKind, scanLines, classifyNodes, rowNormals,
+                                        classifyPoints};

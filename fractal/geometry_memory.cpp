@@ -100,21 +100,25 @@ std::uint64_t meshMemoryBudget() {
 bool meshSizeFitsMemory(int meshSize) { return meshArrayBytes(meshSize) <= meshMemoryBudget(); }
 
 std::string meshTooLargeMessage(int meshSize) {
+    return meshTooLargeMessage(meshSize, "Please enter a smaller mesh size.");
+}
+
+std::string meshTooLargeMessage(int meshSize, const char* advice) {
     const std::uint64_t needed = meshArrayBytes(meshSize);
     const std::uint64_t budget = meshMemoryBudget();
     char text[240];
     if (needed > budget) {
         std::snprintf(text, sizeof text,
                       "Mesh size %d needs %.0f MiB for its surface, more than the %.0f MiB this "
-                      "computer can give it. Please enter a smaller mesh size.",
+                      "computer can give it. %s",
                       meshSize, static_cast<double>(needed) / kMiB,
-                      static_cast<double>(budget) / kMiB);
+                      static_cast<double>(budget) / kMiB, advice);
     } else {
         // The budget allowed it, but the allocation itself failed.
         std::snprintf(text, sizeof text,
                       "Mesh size %d needs %.0f MiB for its surface, and this computer could not "
-                      "give it that much memory. Please enter a smaller mesh size.",
-                      meshSize, static_cast<double>(needed) / kMiB);
+                      "give it that much memory. %s",
+                      meshSize, static_cast<double>(needed) / kMiB, advice);
     }
     return text;
 }

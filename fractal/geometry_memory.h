@@ -26,4 +26,9 @@ bool meshSizeFitsMemory(int meshSize);
 // allocation failed all the same, a message that says so instead.
 std::string meshTooLargeMessage(int meshSize);
 
+// The same ending in the advice of where the size came from, for a size not
+// typed into the dialog's field: velmora-render's --mesh.
+std::string meshTooLargeMessage(int meshSize, const char* advice);
+inline constexpr char kMeshOptionAdvice[] = "Please give a smaller --mesh.";
+
 }  // namespace velmora

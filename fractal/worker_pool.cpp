@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -19,6 +21,7 @@ namespace {
 constexpr int kMostAutomaticThreads = 8;
 
 std::atomic<int> chosenThreads{0};
+std::atomic<int> threadStartsLeft{-1};  // for tests; −1: no limit
 
 int automaticThreads() {
     static const int threads = [] {
@@ -64,9 +67,15 @@ public:
     void run(std::size_t helperCount, const std::function<void()>& work) {
         {
             const std::lock_guard lock(mutex_);
-            while (helpers_.size() < helperCount)
-                helpers_.emplace_back(
-                    [this, index = helpers_.size(), seen = call_] { serve(index, seen); });
+            // A thread the system will not give (a process or memory limit)
+            // is done without: the work is shared among those there are.
+            try {
+                while (helpers_.size() < helperCount)
+                    helpers_.push_back(startThread(
+                        [this, index = helpers_.size(), seen = call_] { serve(index, seen); }));
+            } catch (const std::system_error&) {
+                helperCount = helpers_.size();
+            }
             work_ = &work;
             helpersWanted_ = helperCount;
             helpersBusy_ = helperCount;
@@ -138,6 +147,18 @@ int calculationThreads() {
 void setCalculationThreads(int threads) {
     chosenThreads.store(std::max(threads, 0), std::memory_order_relaxed);
 }
+
+std::thread startThread(std::function<void()> body) {
+    for (int left = threadStartsLeft.load(); left >= 0;) {
+        if (left == 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "thread start refused for a test");
+        if (threadStartsLeft.compare_exchange_weak(left, left - 1)) break;
+    }
+    return std::thread(std::move(body));
+}
+
+void limitThreadStartsForTesting(int starts) { threadStartsLeft.store(starts < 0 ? -1 : starts); }
 
 void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
     const std::size_t threads = std::min<std::size_t>(calculationThreads(), count);

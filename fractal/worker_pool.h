@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 namespace velmora {
 
@@ -16,11 +17,21 @@ int calculationThreads();
 // Sets the thread count (0: back to the automatic one).
 void setCalculationThreads(int threads);
 
-// Runs task(0) … task(count − 1) on up to calculationThreads() threads. An
+// Runs task(0) … task(count − 1) on up to calculationThreads() threads: as
+// many of them as the system lets start (at least the calling thread), with
+// the same results whatever their number. An
 // exception from a task is rethrown here once every thread has stopped. A
 // call made from inside a task, while another thread's call has the helpers,
 // or in a child forked off after they started, runs its tasks on the calling
 // thread alone.
 void runTasks(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// Starts a thread running body, as std::thread does: std::system_error when
+// the system has none to give (a process or memory limit).
+std::thread startThread(std::function<void()> body);
+
+// For tests: the next `starts` thread starts succeed and later ones fail as
+// with EAGAIN; a negative number lifts the limit.
+void limitThreadStartsForTesting(int starts);
 
 }  // namespace velmora

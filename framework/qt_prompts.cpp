@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <optional>
 #include <utility>
 
 #include "framework/file_filter.h"
@@ -43,7 +44,8 @@ public:
         const QStringList files = selectedFiles();
         if (keepExtension && !files.isEmpty()) {
             const QString wanted = defaultSuffix();
-            const QString suffix = QFileInfo(files.front()).suffix();
+            QString file = files.front();
+            const QString suffix = QFileInfo(file).suffix();
             if (!suffix.isEmpty() && suffix.compare(wanted, Qt::CaseInsensitive) != 0) {
                 QMessageBox::warning(
                     this, caption_,
@@ -51,12 +53,20 @@ public:
                         .arg(wanted));
                 return;
             }
+            // After a refusal Qt may hand back the name as typed: the
+            // ending is added here, as it is to any name typed without one.
+            if (suffix.isEmpty()) file += u'.' + wanted;
+            kept_ = file;
         }
         QFileDialog::accept();
     }
 
+    // The name accepted with its ending, when the dialog keeps one.
+    const std::optional<QString>& keptName() const { return kept_; }
+
 private:
     QString caption_;
+    std::optional<QString> kept_;
 };
 
 }  // namespace
@@ -93,6 +103,7 @@ std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request
     dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
     if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.keptName()) return dialog.keptName();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return files.front();

@@ -24,6 +24,7 @@
 #include "fractal/calculation.h"
 #include "fractal/surface.h"
 #include "fractal/view_state.h"
+#include "fuzz/scratch_file.h"
 #include "headless/picture_renderer.h"
 #include "params/parameter_file.h"
 #include "render/gl_context.h"
@@ -36,39 +37,8 @@ constexpr int kIterationCap = 200;
 // A mesh of 6 needs 4 steps; far more means the calculation never ends.
 constexpr int kStepLimit = 1000;
 
-// One file for the whole run, removed when the process ends normally.
-class ScratchFile {
-public:
-    ScratchFile() {
-        const char* directory = std::getenv("TMPDIR");
-        path_ =
-            std::string(directory && *directory ? directory : "/tmp") + "/velmora-fuzz-XXXXXX.vlm";
-        const int descriptor = mkstemps(path_.data(), 4);
-        if (descriptor < 0) {
-            std::perror("mkstemps");
-            std::abort();
-        }
-        close(descriptor);
-    }
-    ~ScratchFile() { std::remove(path_.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    void write(std::string_view bytes) const {
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (!file) std::abort();
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            std::abort();
-        if (std::fclose(file) != 0) std::abort();
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-const ScratchFile& scratchFile() {
-    static const ScratchFile file;
+const velmora::fuzzing::ScratchFile& scratchFile() {
+    static const velmora::fuzzing::ScratchFile file("velmora-fuzz");
     return file;
 }
 
@@ -136,7 +106,7 @@ void checkPly(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ScratchFile& file = scratchFile();
+    const velmora::fuzzing::ScratchFile& file = scratchFile();
     file.write(std::string_view(reinterpret_cast<const char*>(data), size));
 
     velmora::NoGlContext context;

@@ -26,7 +26,7 @@ ScanOutcome finishCalculation(ViewState& view, GlContext& context,
 
 Expected<FrameBitmap> renderPicture(ViewState& view, GlContext& context) {
     if (paintViewWithStatus(view, context) == GeometryStatus::outOfMemory)
-        return fail(meshTooLargeMessage(view.meshSize));
+        return fail(meshTooLargeMessage(view.meshSize, kMeshOptionAdvice));
     if (!context.makeCurrent()) return fail("OpenGL context is not usable");
     std::optional<FrameBitmap> frame = readFrameBitmap();
     context.release();

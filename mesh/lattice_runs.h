@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "fractal/boundary_mesh.h"
+#include "fractal/boundary_slices.h"
 
 namespace velmora {
 
@@ -28,6 +28,9 @@ public:
 
     // Appends slice i (slices come in order 0 … N) from inside[j × (N + 1) + k].
     void addSlice(std::span<const std::uint8_t> inside);
+    // The same from a source's slice: a row alike throughout is no run or
+    // one run over the whole line.
+    void addSlice(const BoundarySlice& slice);
     // Appends one run to the line being filled, then closes lines in order.
     void addRun(SampleRun run) { runs_.push_back(run); }
     void closeLine() { lineEnds_.push_back(runs_.size()); }
@@ -56,8 +59,13 @@ public:
 
     // Fills inside[j × (N + 1) + k] for slice i.
     void fillSlice(std::int64_t i, std::vector<std::uint8_t>& inside) const;
+    // The same as a source's slice: a line without runs is an outside row,
+    // one run over the whole line an inside row, the others mixed.
+    void fillSlice(std::int64_t i, BoundarySlice& slice) const;
 
 private:
+    void addLine(const std::uint8_t* line);
+
     int size_;
     std::vector<SampleRun> runs_;
     std::vector<std::uint64_t> lineEnds_;  // one past each line's last run
@@ -67,9 +75,7 @@ private:
 class RunSlices : public BoundarySliceSource {
 public:
     explicit RunSlices(const LatticeRuns& runs) : runs_(runs) {}
-    void slice(std::int64_t i, std::vector<std::uint8_t>& inside) override {
-        runs_.fillSlice(i, inside);
-    }
+    void slice(std::int64_t i, BoundarySlice& slice) override { runs_.fillSlice(i, slice); }
 
 private:
     const LatticeRuns& runs_;

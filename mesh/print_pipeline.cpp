@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/c_locale_text.h"
+#include "fractal/sparse_slices.h"
 #include "mesh/lattice_runs.h"
 #include "mesh/sample_clearance.h"
 #include "mesh/shaped_mesh_sink.h"
@@ -50,11 +51,13 @@ private:
 // The slices of the lattice as runs; nullopt when cancelled.
 std::optional<LatticeRuns> classifiedRuns(const BoundaryLattice& lattice, const Reporter& report) {
     LatticeRuns runs(lattice.size);
-    std::vector<std::uint8_t> inside;
+    SparseLatticeSlices source(lattice);
+    BoundarySlice slice;
     for (std::int64_t i = 0; i <= lattice.size; ++i) {
-        classifyLatticeSlice(lattice, i, inside);
-        runs.addSlice(inside);
-        if (!report(PrintStage::classifying, static_cast<double>(i + 1) / lattice.samples()))
+        source.slice(i, slice);
+        runs.addSlice(slice);
+        if (cancelRequested(lattice.iteration.cancel) ||
+            !report(PrintStage::classifying, static_cast<double>(i + 1) / lattice.samples()))
             return std::nullopt;
     }
     return runs;
@@ -130,8 +133,6 @@ Expected<std::optional<Solid>> keptSolid(const BoundaryLattice& lattice, Lattice
     };
     std::optional<SolidPieces> found = findSolidPieces(all, piecing(0.5));
     if (!found) return std::optional<Solid>{};
-    if (found->pieces.empty())
-        return fail("The boundary mesh is empty: no sample of the lattice lies inside the set.");
     const std::uint64_t solidSamples = all.insideSamples();
     std::vector<bool> keep = chosenPieces(*found, options.pieces);
     Kept kept = tally(*found, keep);
@@ -247,6 +248,8 @@ Expected<std::optional<PrintResult>> buildPrintMesh(const BoundaryLattice& latti
     try {
         std::optional<LatticeRuns> runs = classifiedRuns(lattice, report);
         if (!runs) return std::optional<PrintResult>{};
+        // No sample inside: an empty mesh, which the caller writes and says.
+        if (runs->insideSamples() == 0) return std::optional<PrintResult>(PrintResult{});
         Expected<std::optional<Solid>> solid =
             keptSolid(lattice, std::move(*runs), options, report);
         if (!solid) return fail(solid.error());

@@ -45,6 +45,9 @@ struct PrintFigures {
     Vector3 size;                     // the extent, in the file's units
     std::optional<double> base;       // the base cut off, in millimetres
     std::optional<WallReport> walls;  // with a print size
+
+    // The counts and volume as every boundary mesh reports them.
+    BoundaryMeshFigures meshFigures() const { return {triangles, vertices, volume}; }
 };
 
 struct PrintResult {

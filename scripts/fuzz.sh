@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${VELMORA_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 
-all_targets=(fuzz_parameter_reader fuzz_command_line fuzz_parameter_file_batch)
+all_targets=(fuzz_parameter_reader fuzz_command_line fuzz_parameter_file_batch fuzz_boundary_mesh)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all_targets[@]}")
 

@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
-# Builds everything from scratch and runs the whole test suite.
+# Builds what changed since the last run and runs the whole test suite. Each
+# mode keeps its build folder between runs; --clean empties it first, for a
+# build from scratch (as CI does).
 #   bash scripts/test.sh              Release build in build-test/
 #   bash scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/
 #   bash scripts/test.sh --tsan       ThreadSanitizer build in build-tsan/: the
 #                                     threaded calculation's tests only
+#   bash scripts/test.sh --clean [--sanitize | --tsan]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+usage() {
+  echo "usage: bash scripts/test.sh [--clean] [--sanitize | --tsan]" >&2
+  exit 2
+}
+
 sanitize=0
 tsan=0
+clean=0
 targets=()
 labels=""
-case "${1:-}" in
-  "") ;;
-  --sanitize) sanitize=1 ;;
-  --tsan) tsan=1 ;;
-  *) echo "usage: bash scripts/test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
-esac
+for argument in "$@"; do
+  case "$argument" in
+    --sanitize) ((!tsan)) || usage; sanitize=1 ;;
+    --tsan) ((!sanitize)) || usage; tsan=1 ;;
+    --clean) clean=1 ;;
+    *) usage ;;
+  esac
+done
 
 bash "$root/scripts/install-deps.sh"
 
@@ -54,12 +65,17 @@ export GALLIUM_DRIVER=llvmpipe
 
 # A compiler cache, when the machine has one, makes a rebuild from scratch
 # cheap; paths below the checkout count relative to it, so any clone shares it.
+# Without one, a kept build folder forgets the cache it was configured with.
 if command -v ccache >/dev/null; then
   config+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+else
+  config+=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
 fi
 
-rm -rf "$build"
+if ((clean)); then
+  rm -rf "$build"
+fi
 cmake -S "$root" -B "$build" "${config[@]}"
 cmake --build "$build" -j2 "${targets[@]}"
 cd "$build"

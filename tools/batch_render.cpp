@@ -7,6 +7,7 @@
 #include "export/boundary_mesh_file.h"
 #include "export/point_cloud_ply.h"
 #include "export/surface_mesh_ply.h"
+#include "fractal/boundary_mesh_checks.h"
 #include "fractal/calculation.h"
 #include "fractal/surface.h"
 #include "headless/headless_context.h"
@@ -25,7 +26,7 @@ namespace {
 
 Status geometryError(GeometryStatus status, const ViewState& view) {
     if (status == GeometryStatus::ok) return {};
-    return fail(meshTooLargeMessage(view.meshSize));
+    return fail(meshTooLargeMessage(view.meshSize, kMeshOptionAdvice));
 }
 
 // The viewer's new window: defaults, the picture size, the window's
@@ -130,6 +131,14 @@ Status writeSurface(const std::string& path, ViewState& view) {
     return plyOutcome(path, writeSurfaceMeshPly(path, view));
 }
 
+// An empty boundary mesh is written (a valid file without triangles) but
+// said, with exit status 1, so that no script hands it on unnoticed.
+Status emptyBoundaryMeshWarning(const std::string& name, const BoundaryMeshFigures& figures) {
+    const Status filled = checkBoundaryMeshNotEmpty(figures, name);
+    if (!filled) return fail("warning: " + filled.error());
+    return {};
+}
+
 // The closed boundary mesh of the view's parameters, shaped for printing as
 // the options say; on the standard output a binary STL. Its figures go to
 // stderr.
@@ -154,7 +163,7 @@ Status writeBoundary(const std::string& name, const ViewState& view, const Batch
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
                  name.c_str(), printFiguresText(figures, options.print, seconds.count()).c_str());
-    return {};
+    return emptyBoundaryMeshWarning(name, figures.meshFigures());
 }
 
 }  // namespace

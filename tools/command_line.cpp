@@ -4,6 +4,7 @@
 
 #include "common/c_locale_text.h"
 #include "export/mesh_formats.h"
+#include "fractal/boundary_mesh.h"
 #include "mesh/print_options.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
@@ -35,33 +36,8 @@ Status setMode(BatchOptions& options, std::string_view text) {
     return storeValue(readPictureMode(text), [&](PictureMode mode) { options.mode = mode; });
 }
 
-// "-" writes a BMP, the viewer's picture format, to the standard output.
-Status setOutputFile(BatchOptions& options, std::string_view path) {
-    if (!isStandardOutput(path) &&
-        pictureFormatForPath(std::string(path)) == PictureFormat::unknown)
-        return fail("cannot write a picture to \"" + std::string(path) +
-                    "\": the name must end in .bmp or .png");
-    options.outputFile = std::string(path);
-    return {};
-}
-
-Status setCloudFile(BatchOptions& options, std::string_view path) {
-    options.cloudFile = std::string(path);
-    return {};
-}
-
-Status setSurfaceFile(BatchOptions& options, std::string_view path) {
-    options.surfaceFile = std::string(path);
-    return {};
-}
-
-// "-" writes a binary STL to the standard output.
-Status setBoundaryFile(BatchOptions& options, std::string_view path) {
-    if (!isStandardOutput(path) && !meshFormatForPath(std::string(path)))
-        return fail("cannot write a boundary mesh to \"" + std::string(path) +
-                    "\": the name must end in " + meshFormatEndings());
-    options.boundaryFile = std::string(path);
-    return {};
+Status setBoundarySize(BatchOptions& options, std::string_view text) {
+    return storeValue(readBoundarySize(text), [&](int size) { options.boundarySize = size; });
 }
 
 // The print options, remembered by name so that one given without
@@ -102,15 +78,6 @@ Status setMinWall(BatchOptions& options, std::string_view text) {
                           [](PrintOptions& print, double wall) { print.minWall = wall; });
 }
 
-Status setBoundarySize(BatchOptions& options, std::string_view text) {
-    return storeValue(readBoundarySize(text), [&](int size) { options.boundarySize = size; });
-}
-
-Status setWriteParamsFile(BatchOptions& options, std::string_view path) {
-    options.writeParamsFile = std::string(path);
-    return {};
-}
-
 Status setQuiet(BatchOptions& options, std::string_view) {
     options.quiet = true;
     return {};
@@ -126,8 +93,47 @@ Status setVersion(BatchOptions& options, std::string_view) {
     return {};
 }
 
-// The help of the options whose numbers are the view's own.
+// "-" writes a BMP, the viewer's picture format, to the standard output.
+Status checkPictureName(std::string_view path) {
+    if (pictureFormatForPath(std::string(path)) != PictureFormat::unknown) return {};
+    return fail("cannot write a picture to \"" + std::string(path) +
+                "\": the name must end in .bmp or .png");
+}
+
+// "-" writes a binary STL to the standard output.
+Status checkBoundaryName(std::string_view path) {
+    if (meshFormatForPath(std::string(path))) return {};
+    return fail("cannot write a boundary mesh to \"" + std::string(path) +
+                "\": the name must end in " + meshFormatEndings());
+}
+
+const OutputRow kOutputs[] = {
+    {"--output", &BatchOptions::outputFile, checkPictureName},
+    {"--cloud", &BatchOptions::cloudFile, nullptr},
+    {"--surface", &BatchOptions::surfaceFile, nullptr},
+    {"--boundary", &BatchOptions::boundaryFile, checkBoundaryName},
+    {"--write-params", &BatchOptions::writeParamsFile, nullptr},
+};
+
+// The setter of every output: the name is checked by the output's row,
+// unless it is "-", and kept where the row says.
+template <std::optional<std::string> BatchOptions::*name>
+Status setOutput(BatchOptions& options, std::string_view path) {
+    for (const OutputRow& output : kOutputs) {
+        if (output.name != name) continue;
+        if (!isStandardOutput(path) && output.checkName)
+            if (Status status = output.checkName(path); !status) return status;
+    }
+    options.*name = std::string(path);
+    return {};
+}
+
+// The words of the options whose numbers are the view's own or the
+// program's.
 const std::string kMeshHelp = "mesh size (default " + std::to_string(kDefaultMeshSize) + ")";
+const std::string kMeshManual = "mesh size, 0 or more (default " +
+                                std::to_string(kDefaultMeshSize) +
+                                "); sizes whose surface does not fit in memory are refused";
 const std::string kBoundaryValue = meshFormatFileNames();
 const std::string kBoundaryHelp = "write the closed boundary mesh, by the name's ending: " + [] {
     std::string formats;
@@ -137,44 +143,120 @@ const std::string kBoundaryHelp = "write the closed boundary mesh, by the name's
     }
     return formats;
 }();
+const std::string kBoundaryManual =
+    "the closed boundary mesh of the parameters, ready to print, in the format of the name's "
+    "ending: " +
+    [] {
+        std::string formats;
+        for (const MeshFormatRow& row : meshFormats()) {
+            if (!formats.empty()) formats += ", ";
+            formats += "`." + std::string(row.extension) + "` " + std::string(row.summary);
+        }
+        return formats;
+    }() +
+    "; the colours are the viewer's colour rule at each vertex. The samples of an N×N×N lattice "
+    "over the scan's sampling window are inside where the iteration reaches the limit (the "
+    "cloud's arithmetic, bit for bit), everything outside the window is outside; marching "
+    "tetrahedra over that classification, each vertex bisected 8 times along its lattice edge "
+    "onto the boundary and kept clear of the samples, so that no sliver triangle forms. The "
+    "mesh is watertight, 2-manifold, free of self-intersections and faces outwards, in the "
+    "cloud's coordinates unless `--print-size` scales it; by default it is the largest solid "
+    "piece (`--pieces`) simplified to at most " +
+    std::to_string(kDefaultTriangleBudget) +
+    " triangles (`--triangles`). Its triangles, vertices, enclosed volume, seconds and the "
+    "pieces kept and dropped are reported on stderr (the viewer's **File → Export Boundary "
+    "Mesh...** writes the same file and shows the same figures in its status bar). The lattice "
+    "is kept as runs and the mesh simplified as it is made, so memory grows with the surface; "
+    "the mesh is whole in memory before the file is written, so every count is written before "
+    "the data and no target needs a spool: the target changes only once the file is complete. "
+    "A window too small or too large for float coordinates (a magnification of 0, 1e-40 or 1e44 "
+    "and beyond, or one that is not a number) is refused with a message; a mesh without "
+    "triangles is written, said on stderr, and ends with exit status 1";
 const std::string kTrianglesHelp =
     "at most N triangles, simplified within a lattice step (default " +
     std::to_string(kDefaultTriangleBudget) + "; all: every one)";
+const std::string kTrianglesManual =
+    "the boundary mesh's triangle budget: at most N triangles (4 or more; default " +
+    std::to_string(kDefaultTriangleBudget) +
+    "), reached by edge collapses that keep the mesh closed, 2-manifold and free of "
+    "self-intersections and move the surface by at most one lattice step; where that step "
+    "allows no fewer, the mesh keeps more and says so. `all` keeps every triangle of the full "
+    "detail";
 const std::string kMinWallHelp =
     "report walls thinner than MM millimetres (default " + formatGeneral(kDefaultMinWall, 6) + ")";
+const std::string kMinWallManual =
+    "with `--print-size`: the thinnest wall of the print and the share of its surface thinner "
+    "than MM millimetres (default " +
+    formatGeneral(kDefaultMinWall, 6) +
+    ") are reported, so that walls too thin to print are "
+    "known before printing";
 const std::string kSizeHelp = "picture size in pixels, " + std::to_string(kMinPictureSide) +
                               " to " + std::to_string(kMaxPictureSide) + " each (default " +
                               std::to_string(kDefaultImageWidth) + "x" +
                               std::to_string(kDefaultImageHeight) + ")";
+const std::string kVersionManual =
+    "the version: `" + std::string(kProgramName) + " (Velmora) " VELMORA_VERSION_TEXT "`";
 
 const OptionRow kOptions[] = {
-    {'\0', "mesh", "N", kMeshHelp, setMesh},
-    {'\0', "size", "WxH", kSizeHelp, setSize},
-    {'\0', "mode", "cloud|surface", "the picture to compute (default: the parameters' mode)",
+    {{'\0', "mesh", "N", kMeshHelp, kMeshManual}, setMesh},
+    {{'\0', "size", "WxH", kSizeHelp, kSizeHelp}, setSize},
+    {{'\0', "mode", "cloud|surface", "the picture to compute (default: the parameters' mode)",
+      "compute the point cloud or the surface, as the two mode commands do"},
      setMode},
-    {'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation", setCloudFile},
-    {'\0', "surface", "FILE.ply", "write the height-map mesh of the picture", setSurfaceFile},
-    {'\0', "boundary", kBoundaryValue, kBoundaryHelp, setBoundaryFile},
-    {'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
+    {{'\0', "cloud", "FILE.ply", "write the point cloud of one complete calculation",
+      "the point list of one complete calculation: ASCII PLY with `x y z` (9 significant "
+      "digits), the unit direction from the origin as `nx ny nz`, and the colour as `red green "
+      "blue`; one line per point in scan order, duplicates kept; a point whose coordinates are "
+      "not finite is left out (so that every PLY reader can read the file) and the number left "
+      "out is reported on stderr"},
+     setOutput<&BatchOptions::cloudFile>},
+    {{'\0', "surface", "FILE.ply", "write the height-map mesh of the picture",
+      "the height-map mesh: ASCII PLY with every node (row by row) and the triangles the viewer "
+      "draws; a node whose coordinates or normal are not finite is left out with its triangles, "
+      "reported on stderr"},
+     setOutput<&BatchOptions::surfaceFile>},
+    {{'\0', "boundary", kBoundaryValue, kBoundaryHelp, kBoundaryManual},
+     setOutput<&BatchOptions::boundaryFile>},
+    {{'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
+      "the boundary mesh's lattice size, 2 or more (default: the mesh size, which must then be 2 "
+      "or more; else a usage error)"},
      setBoundarySize},
-    {'\0', "pieces", "largest|all|P%",
-     "the boundary mesh's pieces kept: the largest (default), all, or those of at least P % of "
-     "the largest's volume",
+    {{'\0', "pieces", "largest|all|P%",
+      "the boundary mesh's pieces kept: the largest (default), all, or those of at least P % of "
+      "the largest's volume",
+      "the solid pieces of the boundary mesh kept: `largest` (the default) keeps the largest and "
+      "drops the specks that float free of it, `all` keeps every one, `P%` those of at least P % "
+      "of the largest's volume; cavities closed inside a piece are kept. The pieces dropped and "
+      "their share of the volume are reported"},
      setPieces},
-    {'\0', "triangles", "N|all", kTrianglesHelp, setTriangles},
-    {'\0', "print-size", "MM",
-     "scale the boundary mesh to MM millimetres on its longest side, standing on the build plate",
+    {{'\0', "triangles", "N|all", kTrianglesHelp, kTrianglesManual}, setTriangles},
+    {{'\0', "print-size", "MM",
+      "scale the boundary mesh to MM millimetres on its longest side, standing on the build plate",
+      "scale the boundary mesh to MM millimetres (1 to 2000) on its longest side and place it on "
+      "the build plate: lowest point at z = 0, centred in x and y; the size is reported. Without "
+      "it the mesh keeps the cloud's coordinates"},
      setPrintSize},
-    {'\0', "base", "MM",
-     "cut a flat base MM millimetres above the lowest point (default with --print-size: 2 % of "
-     "the height; 0: none)",
+    {{'\0', "base", "MM",
+      "cut a flat base MM millimetres above the lowest point (default with --print-size: 2 % of "
+      "the height; 0: none)",
+      "with `--print-size`: cut away the solid below a plane MM millimetres above its lowest "
+      "point and close the cut with a flat face, so that the print stands on the plate (default: "
+      "2 % of the print's height, rounded to lattice steps; `0` keeps the shape whole)"},
      setBase},
-    {'\0', "min-wall", "MM", kMinWallHelp, setMinWall},
-    {'\0', "write-params", "FILE.vlm", "write the parameters as loaded", setWriteParamsFile},
-    {'o', "output", "FILE", "write the picture after the calculation: .bmp or .png", setOutputFile},
-    {'q', "quiet", "", "no progress bar", setQuiet},
-    {'h', "help", "", "show this help and exit", setHelp},
-    {'\0', "version", "", "show the version and exit", setVersion},
+    {{'\0', "min-wall", "MM", kMinWallHelp, kMinWallManual}, setMinWall},
+    {{'\0', "write-params", "FILE.vlm", "write the parameters as loaded",
+      "the parameters as loaded, in the 45-line format of `velmora.vlm`(5)"},
+     setOutput<&BatchOptions::writeParamsFile>},
+    {{'o', "output", "FILE", "write the picture after the calculation: .bmp or .png",
+      "the picture after the calculation has completed: `.bmp` is the viewer's 24-bit bitmap "
+      "byte for byte, `.png` the same pixels; drawn with OpenGL on a headless context, no "
+      "display needed"},
+     setOutput<&BatchOptions::outputFile>},
+    {{'q', "quiet", "", "no progress bar",
+      "no progress bar (it is shown only when stderr is a terminal)"},
+     setQuiet},
+    {{'h', "help", "", "show this help and exit", "usage and options"}, setHelp},
+    {{'\0', "version", "", "show the version and exit", kVersionManual}, setVersion},
 };
 
 std::string dashed(const OptionRow& row) { return "--" + std::string(row.longName); }
@@ -191,24 +273,10 @@ const OptionRow* findShort(char name) {
     return nullptr;
 }
 
-// The outputs a name may send to the standard output, by option.
-struct OutputName {
-    std::string_view option;
-    const std::optional<std::string> BatchOptions::*name;
-};
-
-const OutputName kOutputNames[] = {
-    {"--output", &BatchOptions::outputFile},
-    {"--cloud", &BatchOptions::cloudFile},
-    {"--surface", &BatchOptions::surfaceFile},
-    {"--boundary", &BatchOptions::boundaryFile},
-    {"--write-params", &BatchOptions::writeParamsFile},
-};
-
 // The standard output holds one file: two outputs named "-" are refused.
 Status oneStandardOutput(const BatchOptions& options) {
-    const OutputName* first = nullptr;
-    for (const OutputName& output : kOutputNames) {
+    const OutputRow* first = nullptr;
+    for (const OutputRow& output : kOutputs) {
         const std::optional<std::string>& name = options.*output.name;
         if (!name || !isStandardOutput(*name)) continue;
         if (first)
@@ -217,6 +285,16 @@ Status oneStandardOutput(const BatchOptions& options) {
         first = &output;
     }
     return {};
+}
+
+// Without --boundary-size the boundary mesh's lattice is the mesh size,
+// which must then make a usable one: a usage error as the option's would be.
+Status usableDefaultBoundarySize(const BatchOptions& options) {
+    if (!options.boundaryFile || options.boundarySize) return {};
+    const Status usable = checkBoundaryLatticeSize(options.meshSize);
+    if (usable) return {};
+    return fail(usable.error() + " Without --boundary-size it is the mesh size, " +
+                std::to_string(options.meshSize) + ".");
 }
 
 // The print options go with --boundary; the base and the walls are in
@@ -241,6 +319,7 @@ public:
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
         if (status_) status_ = oneStandardOutput(options_);
         if (status_) status_ = printOptionsFit(options_);
+        if (status_) status_ = usableDefaultBoundarySize(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);
     }
@@ -302,19 +381,11 @@ private:
     Status status_;
 };
 
-std::string optionColumn(const OptionRow& row) {
-    std::string text = row.shortName != '\0' ? std::string{'-', row.shortName} + ", " : "    ";
-    text += dashed(row);
-    if (!row.valueName.empty()) {
-        text += ' ';
-        text += row.valueName;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::span<const OptionRow> optionTable() { return kOptions; }
+
+std::span<const OutputRow> outputTable() { return kOutputs; }
 
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     return Parser(arguments).run();
@@ -326,18 +397,27 @@ std::string helpText() {
     text +=
         "Loads the parameter file (the defaults when none is given), computes the picture as\n"
         "the Velmora viewer does and writes what the options ask for.\n\nOptions:\n";
-    for (const OptionRow& row : kOptions) {
-        std::string line = "  " + optionColumn(row);
-        line.resize(line.size() < kColumn ? kColumn : line.size() + 2, ' ');
-        text += line + std::string(row.help) + "\n";
-    }
+    for (const OptionRow& row : kOptions) text += optionHelpLine(row, kColumn);
     text +=
         "\nAn output FILE of - is the standard output, for one output at most; there -o writes\n"
-        "a BMP picture and --boundary a binary STL. A file named - is written as ./-.\n";
+        "a BMP picture and --boundary a binary STL. A file named - is given as ./-; -o and\n"
+        "--boundary take the format from the name's ending, so there it needs one (./-.bmp).\n";
     text +=
         "\nExit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage "
         "error.\n";
     return text;
+}
+
+std::string manualOptionEntries() {
+    std::string entries;
+    for (const OptionRow& row : kOptions) entries += optionManualEntry(row);
+    return entries;
+}
+
+std::string readmeOptionRows() {
+    std::string rows;
+    for (const OptionRow& row : kOptions) rows += optionMarkdownRow(row);
+    return rows;
 }
 
 std::string usageHint() {

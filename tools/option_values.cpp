@@ -45,7 +45,8 @@ Expected<int> readMeshSize(std::string_view text) {
     if (!allDigits(text)) return fail("mesh size " + quoted(text) + " is not a whole number");
     const std::optional<int> meshSize = readPlainNumber(text);
     if (!meshSize) return fail("mesh size " + std::string(text) + " is too large");
-    if (!meshSizeFitsMemory(*meshSize)) return fail(meshTooLargeMessage(*meshSize));
+    if (!meshSizeFitsMemory(*meshSize))
+        return fail(meshTooLargeMessage(*meshSize, kMeshOptionAdvice));
     return *meshSize;
 }
 

@@ -24,19 +24,19 @@ for file in bin/velmora bin/velmora-render \
     share/icons/hicolor/scalable/apps/velmora.svg \
     share/mime/packages/velmora-parameters.xml \
     share/metainfo/org.velmora.Velmora.metainfo.xml \
-    share/man/man1/velmora.1 share/man/man1/velmora-render.1; do
+    share/man/man1/velmora.1 share/man/man1/velmora-render.1 share/man/man5/velmora.vlm.5; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
 appstreamcli validate --no-net "$prefix/share/metainfo/org.velmora.Velmora.metainfo.xml" >&2 ||
     fail "the metainfo file is not valid"
 
-for page in velmora velmora-render; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) ||
-        fail "man cannot show $page.1"
-    [ -z "$warnings" ] || fail "$page.1: $warnings"
-    LC_ALL=C.UTF-8 man -l "$prefix/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" ||
-        fail "$page.1 shows no NAME section"
+for page in man1/velmora.1 man1/velmora-render.1 man5/velmora.vlm.5; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null) ||
+        fail "man cannot show $page"
+    [ -z "$warnings" ] || fail "$page: $warnings"
+    LC_ALL=C.UTF-8 man -l "$prefix/share/man/$page" 2>/dev/null | grep -q "^NAME" ||
+        fail "$page shows no NAME section"
 done
 
 exit $failed

@@ -107,6 +107,18 @@ TEST_F(ParameterFileTest, FailedSavesKeepTheOlderFile) {
     EXPECT_EQ("Velmor1", document()->GetTitle());
 }
 
+// A FIFO nobody reads is refused at once, as Load refuses it, instead of
+// holding the window in its open.
+TEST_F(ParameterFileTest, SaveToAFifoReturnsAtOnce) {
+    const QString fifo = tempPath("pipe.vlm");
+    ASSERT_EQ(0, ::mkfifo(fifo.toLocal8Bit().constData(), 0600));
+    prompts->answerSave(fifo);
+    ASSERT_TRUE(command(cmd::kSaveParameterFile));
+    ASSERT_EQ(1u, prompts->messages().size());
+    EXPECT_EQ("Error, Opening File:" + fifo, prompts->messages().back().text);
+    EXPECT_EQ("Velmor1", document()->GetTitle());
+}
+
 TEST_F(ParameterFileTest, LoadPairsTheFileWithItsBitmapAndEntersItInTheRecentFiles) {
     const QString params = tempPath("name.vlm");
     writeFile(params, defaultParameterFile());

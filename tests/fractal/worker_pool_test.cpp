@@ -17,13 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "fractal/background_job.h"
+#include "fractal/boundary_lattice.h"
+
 namespace velmora {
 namespace {
 
 // Restores the automatic thread count after each test.
 class WorkerPoolTest : public ::testing::Test {
 protected:
-    void TearDown() override { setCalculationThreads(0); }
+    void TearDown() override {
+        setCalculationThreads(0);
+        limitThreadStartsForTesting(-1);
+    }
 };
 
 // How often each task ran.
@@ -123,6 +129,37 @@ TEST_F(WorkerPoolTest, WorksInAChildForkedAfterTheHelpersStarted) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(runCounts(40), std::vector<int>(40, 1));
+}
+
+// A thread the system will not start (EAGAIN under a process limit) is done
+// without: every task runs once on the threads there are, at least the
+// caller's, and a lattice slice comes out as the one-sample-at-a-time code
+// classifies it.
+TEST_F(WorkerPoolTest, RunsWithTheThreadsThatCouldStart) {
+    const BoundaryLattice lattice = boundaryLatticeOf(ViewParameters{}, 40);
+    std::vector<std::uint8_t> reference;
+    classifyLatticeSliceScalar(lattice, 20, reference);
+    setCalculationThreads(64);  // more helpers than any call has started
+    for (const int starts : {0, 1, 3}) {
+        SCOPED_TRACE(starts);
+        limitThreadStartsForTesting(starts);
+        EXPECT_EQ(runCounts(5000), std::vector<int>(5000, 1));
+        std::vector<std::uint8_t> inside;
+        classifyLatticeSlice(lattice, 20, inside);
+        EXPECT_EQ(reference, inside);
+    }
+}
+
+// A background job whose thread cannot start runs its work at once on the
+// caller's thread, to the same end.
+TEST_F(WorkerPoolTest, ABackgroundJobWithoutAThreadStillRuns) {
+    limitThreadStartsForTesting(0);
+    bool worked = false, done = false;
+    BackgroundJob job([&] { worked = true; }, [&] { done = true; });
+    EXPECT_TRUE(job.finished());
+    job.wait();
+    EXPECT_TRUE(worked);
+    EXPECT_TRUE(done);
 }
 
 }  // namespace

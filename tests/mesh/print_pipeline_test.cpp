@@ -192,14 +192,19 @@ TEST(PrintPipeline, ABaseAboveTheShapeIsRefusedAndCancellingStopsEveryStage) {
     }
 }
 
-TEST(PrintPipeline, AnEmptyLatticeIsRefused) {
+// Nothing inside: an empty mesh, which its caller writes and says, as the
+// boundary mesh without print options always was.
+TEST(PrintPipeline, AnEmptyLatticeGivesAnEmptyMesh) {
     ViewParameters nothing = ballParameters();
     nothing.cr = 0.0;  // a ball of radius 0
-    const Expected<std::optional<PrintResult>> result =
-        buildPrintMesh(boundaryLatticeOf(nothing, 8), PrintOptions{});
-    ASSERT_FALSE(result);
-    EXPECT_EQ("The boundary mesh is empty: no sample of the lattice lies inside the set.",
-              result.error());
+    PrintOptions print;
+    print.printSize = 80.0;
+    const PrintResult result = built(boundaryLatticeOf(nothing, 8), print);
+    EXPECT_TRUE(result.mesh.triangles.empty());
+    EXPECT_TRUE(result.mesh.positions.empty());
+    EXPECT_EQ(0u, result.figures.triangles);
+    EXPECT_EQ(0u, result.figures.piecesKept);
+    EXPECT_FALSE(result.placement);
 }
 
 }  // namespace

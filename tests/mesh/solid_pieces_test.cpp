@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fractal/boundary_lattice.h"
+#include "fractal/boundary_mesh.h"
 
 namespace velmora {
 namespace {

@@ -349,6 +349,7 @@ Violation SoakRun::exportBoundaryMesh() {
     const std::size_t requestsBefore = prompts_->saveRequests().size();
     if (accepts) prompts_->answerSave(path);
     answerer_->arm(answer);
+    const std::size_t messagesBefore = prompts_->messages().size();
     frame().sendCommand(cmd::kExportBoundaryMesh);
     const DialogReport report = answerer_->disarm();
     refusalMessages_ += static_cast<std::size_t>(report.refusalMessages);
@@ -357,7 +358,16 @@ Violation SoakRun::exportBoundaryMesh() {
         return "dialog \"" + text(report.caption) + "\": " + text(report.problem);
     if (prompts_->saveRequests().size() != requestsBefore + (accepts ? 1 : 0))
         return accepts ? "no file name was asked for" : "a file name was asked for after Cancel";
-    if (accepts && !QFileInfo::exists(path)) return "no boundary mesh file was written";
+    // A mesh without triangles (a small lattice) is written and said; a
+    // window floats cannot carry is refused without a file.
+    const QString shown = prompts_->messages().size() > messagesBefore + report.refusalMessages
+                              ? prompts_->messages().back().text
+                              : QString();
+    const bool empty = shown.startsWith("The boundary mesh \"" + path + "\" is empty: ");
+    const bool refused = shown.startsWith(
+        "The boundary mesh's window is too small or too large for float coordinates");
+    messagesAllowed_ = empty || refused;
+    if (accepts && !refused && !QFileInfo::exists(path)) return "no boundary mesh file was written";
     return std::nullopt;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +99,55 @@ TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {
         EXPECT_NE(help.find("--" + std::string(row.longName)), std::string::npos) << row.longName;
         EXPECT_NE(help.find(std::string(row.help)), std::string::npos) << row.longName;
     }
+}
+
+// Every option has its line of --help and its text in the manual page and
+// README; marks left open would run on into the next option.
+TEST(CommandLine, EveryOptionIsDocumented) {
+    for (const OptionRow& row : optionTable()) {
+        SCOPED_TRACE(row.longName);
+        EXPECT_FALSE(row.help.empty());
+        EXPECT_FALSE(row.manual.empty());
+        const std::string manual(row.manual);
+        std::size_t bold = 0;
+        for (std::size_t at = manual.find("**"); at != std::string::npos;
+             at = manual.find("**", at + 2))
+            ++bold;
+        EXPECT_EQ(bold % 2, 0u) << manual;
+        EXPECT_EQ(std::count(manual.begin(), manual.end(), '`') % 2, 0) << manual;
+    }
+}
+
+// Each output's option stores the name where the output's row looks for it,
+// so that "-" is counted by the check for one standard output.
+TEST(CommandLine, EveryOutputIsAnOptionThatKeepsItsName) {
+    for (const OutputRow& output : outputTable()) {
+        SCOPED_TRACE(output.option);
+        const ParsedCommandLine parsed = parse({output.option, "-"});
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        EXPECT_EQ((*parsed).*output.name, "-");
+    }
+}
+
+// The rows of README's option table, the one after "| Option | Meaning |".
+std::string readmeOptionTable() {
+    std::ifstream file(VELMORA_SOURCE_DIR "/README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const std::string header = "| Option | Meaning |\n|---|---|\n";
+    const std::size_t start = readme.find(header);
+    if (start == std::string::npos) return "(README.md has no \"| Option | Meaning |\" table)";
+    const std::size_t rows = start + header.size();
+    const std::size_t end = readme.find("\n\n", rows);
+    return readme.substr(rows, end == std::string::npos ? end : end + 1 - rows);
+}
+
+TEST(CommandLine, TheReadmeListsTheOptionsAsTheTableSaysThem) {
+    EXPECT_EQ(readmeOptionTable(), readmeOptionRows())
+        << "README.md's option table must read as the option table in tools/command_line.cpp "
+           "says; its rows are:\n"
+        << readmeOptionRows();
 }
 
 }  // namespace

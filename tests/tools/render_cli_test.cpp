@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/tools/process_runner.h"
+#include "tests/tools/render_cli_fixture.h"
 
 namespace velmora {
 namespace {
@@ -26,34 +27,7 @@ constexpr const char* kUsageHint =
     "Usage: velmora-render [options] [PARAMS.vlm]\n"
     "Try 'velmora-render --help' for more information.\n";
 
-class RenderCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "velmora-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    ProcessResult run(const std::vector<std::string>& arguments) const {
-        return testing::runProcess(VELMORA_RENDER_BINARY, arguments, folder_.string());
-    }
-
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
-
-    std::string readFile(const std::string& name) const {
-        std::ifstream stream(folder_ / name, std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-
-    bool exists(const std::string& name) const { return fs::exists(folder_ / name); }
-
-    fs::path folder_;
-};
+using RenderCli = testing::RenderCliFixture;
 
 // ---- Refused command lines and unusable files --------------------------------
 
@@ -171,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
               "Boundary mesh size must be at least 2."),
         usage("BoundarySizeOne", {"--boundary", "out.stl", "--boundary-size", "1"},
               "Boundary mesh size must be at least 2."),
+        usage("BoundaryOfMeshSizeOne", {"--mesh", "1", "--boundary", "out.stl"},
+              "Boundary mesh size must be at least 2. Without --boundary-size it is the mesh "
+              "size, 1."),
+        usage("BoundaryOfMeshSizeZero", {"--boundary", "out.stl", "--mesh", "0"},
+              "Boundary mesh size must be at least 2. Without --boundary-size it is the mesh "
+              "size, 0."),
         usage("BoundarySizeNotANumber", {"--boundary-size", "-3"},
               "boundary mesh size '-3' is not a whole number"),
         fileError("BoundaryUnwritable", {"--boundary", "none/out.stl", "--boundary-size", "4"},
@@ -181,7 +161,9 @@ TEST_F(RenderCli, MeshBeyondMemoryIsAUsageError) {
     const ProcessResult result = run({"--mesh", "1000000"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.starts_with("velmora-render: Mesh size 1000000 needs")) << result.err;
-    EXPECT_TRUE(result.err.ends_with(kUsageHint)) << result.err;
+    // The advice names the option, not the viewer's dialog field.
+    EXPECT_TRUE(result.err.ends_with(std::string(" Please give a smaller --mesh.\n") + kUsageHint))
+        << result.err;
 }
 
 // Runs velmora-render with its address space held to kibibytes.
@@ -456,6 +438,21 @@ TEST_F(RenderCli, RefusedBoundaryLeavesTheOldFile) {
     for (const auto& entry : fs::directory_iterator(folder_))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"old.ply"});
+}
+
+// A file named "-" is given as "./-"; the outputs that take their format
+// from the name's ending need one there.
+TEST_F(RenderCli, AFileNamedDashIsGivenAsDotSlashDash) {
+    ASSERT_EQ(run({"-q", "--mesh", "2", "--cloud", "./-"}).exitCode, 0);
+    EXPECT_TRUE(readFile("-").starts_with("ply\n"));
+    ASSERT_EQ(run({"-q", "--boundary", "./-.stl", "--boundary-size", "6"}).exitCode, 0);
+    EXPECT_GT(readFile("-.stl").size(), 84u);
+    const ProcessResult bare = run({"-q", "--boundary", "./-"});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_TRUE(bare.err.starts_with(
+        "velmora-render: cannot write a boundary mesh to \"./-\": the name must end in .stl, "
+        ".ply, .obj or .3mf"))
+        << bare.err;
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "fractal/sparse_slices.h"
+
+#include <algorithm>
+
+#include "fractal/worker_pool.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::int64_t kRowsPerTask = 16;
+
+}  // namespace
+
+SparseLatticeSlices::SparseLatticeSlices(const BoundaryLattice& lattice)
+    : lattice_(lattice), cellsPerSide_((lattice.samples() + kSparseCell - 1) / kSparseCell) {}
+
+BoxDecision SparseLatticeSlices::decideSamples(std::int64_t i0, std::int64_t j0, std::int64_t k0,
+                                               std::int64_t size) const {
+    const std::int64_t n = lattice_.size;
+    const std::int64_t i1 = std::min(i0 + size - 1, n), j1 = std::min(j0 + size - 1, n),
+                       k1 = std::min(k0 + size - 1, n);
+    // The coordinates grow (or shrink) with the index, rounding included, so
+    // the ends of a range bound all of it.
+    return decideBox(lattice_.iteration, hullOf(lattice_.x(i0), lattice_.x(i1)),
+                     hullOf(lattice_.y(j0), lattice_.y(j1)),
+                     hullOf(lattice_.z(k0), lattice_.z(k1)));
+}
+
+// Decides the box of size³ samples from (i0, j0, k0), or its eight halves
+// where it cannot, down to the smallest boxes.
+void SparseLatticeSlices::decideBoxes(std::int64_t i0, std::int64_t j0, std::int64_t k0,
+                                      std::int64_t size) {
+    const std::int64_t n = lattice_.size;
+    if (i0 > n || j0 > n || k0 > n) return;
+    const BoxDecision decision = decideSamples(i0, j0, k0, size);
+    if (decision == BoxDecision::undecided && size > kSparseCell) {
+        const std::int64_t half = size / 2;
+        for (int part = 0; part < 8; ++part)
+            decideBoxes(i0 + (part >> 2 & 1) * half, j0 + (part >> 1 & 1) * half,
+                        k0 + (part & 1) * half, half);
+        return;
+    }
+    for (std::int64_t i = i0; i < i0 + size && i <= n; i += kSparseCell)
+        for (std::int64_t j = j0; j < j0 + size && j <= n; j += kSparseCell)
+            for (std::int64_t k = k0; k < k0 + size && k <= n; k += kSparseCell)
+                cell(i, j, k) = decision;
+}
+
+void SparseLatticeSlices::decideSlab(std::int64_t first) {
+    slab_ = first;
+    cells_.assign(
+        static_cast<std::size_t>(kSparseSlab / kSparseCell * cellsPerSide_ * cellsPerSide_),
+        BoxDecision::undecided);
+    const std::int64_t boxesPerSide = (lattice_.samples() + kSparseSlab - 1) / kSparseSlab;
+    runTasks(static_cast<std::size_t>(boxesPerSide), [&](std::size_t row) {
+        for (std::int64_t box = 0; box < boxesPerSide; ++box)
+            decideBoxes(first, static_cast<std::int64_t>(row) * kSparseSlab, box * kSparseSlab,
+                        kSparseSlab);
+    });
+}
+
+// Row j of slice i: alike throughout where its boxes say so; otherwise the
+// decided samples are written and the rest classified one by one.
+void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice& slice,
+                                  RowScratch& scratch, std::uint64_t& decided) const {
+    auto& [x, y, z, classified] = scratch;
+    const std::int64_t samples = lattice_.samples();
+    const BoxDecision first = cellOf(i, j, 0);
+    bool alike = first != BoxDecision::undecided;
+    for (std::int64_t k = kSparseCell; alike && k < samples; k += kSparseCell)
+        alike = cellOf(i, j, k) == first;
+    if (alike) {
+        slice.rows[j] = first == BoxDecision::inside ? BoundaryRow::inside : BoundaryRow::outside;
+        decided += static_cast<std::uint64_t>(samples);
+        return;
+    }
+    slice.rows[j] = BoundaryRow::mixed;
+    std::uint8_t* row = slice.inside.data() + j * samples;
+    z.clear();
+    for (std::int64_t k0 = 0; k0 < samples; k0 += kSparseCell) {
+        const std::int64_t k1 = std::min(k0 + kSparseCell, samples);
+        const BoxDecision d = cellOf(i, j, k0);
+        if (d == BoxDecision::undecided) {
+            for (std::int64_t k = k0; k < k1; ++k) z.push_back(lattice_.z(k));
+        } else {
+            std::fill(row + k0, row + k1, std::uint8_t{d == BoxDecision::inside});
+            decided += static_cast<std::uint64_t>(k1 - k0);
+        }
+    }
+    const std::int64_t count = static_cast<std::int64_t>(z.size());
+    x.assign(z.size(), lattice_.x(i));
+    y.assign(z.size(), lattice_.y(j));
+    classified.resize(z.size());
+    classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(), count, classified.data());
+    std::int64_t next = 0;
+    for (std::int64_t k0 = 0; k0 < samples; k0 += kSparseCell) {
+        if (cellOf(i, j, k0) != BoxDecision::undecided) continue;
+        const std::int64_t k1 = std::min(k0 + kSparseCell, samples);
+        std::copy(classified.begin() + next, classified.begin() + next + (k1 - k0), row + k0);
+        next += k1 - k0;
+    }
+}
+
+void SparseLatticeSlices::slice(std::int64_t i, BoundarySlice& slice) {
+    if (slab_ < 0 || i < slab_ || i >= slab_ + kSparseSlab) decideSlab(i - i % kSparseSlab);
+    const std::int64_t samples = lattice_.samples();
+    slice.resize(samples);
+    const std::int64_t tasks = (samples + kRowsPerTask - 1) / kRowsPerTask;
+    std::vector<std::uint64_t> decided(static_cast<std::size_t>(tasks), 0);
+    runTasks(static_cast<std::size_t>(tasks), [&](std::size_t task) {
+        RowScratch scratch;
+        const std::int64_t first = static_cast<std::int64_t>(task) * kRowsPerTask;
+        for (std::int64_t j = first; j < std::min(first + kRowsPerTask, samples); ++j)
+            fillRow(i, j, slice, scratch, decided[task]);
+    });
+    for (std::uint64_t d : decided) decided_ += d;
+    given_ += static_cast<std::uint64_t>(samples * samples);
+}
+
+}  // namespace velmora

@@ -1,0 +1,62 @@
+// The lattice's classification with whole boxes of samples decided at once
+// (decideBox): the same bytes as classifying every sample, for a fraction of
+// the work where the set's boundary is far. The lattice is taken in slabs of
+// kSparseSlab slices; each slab's boxes are decided when its first slice is
+// asked for, split where undecided down to kSparseCell samples a side, and
+// what remains undecided is classified sample by sample on the vector
+// kernel. Memory grows with N², not N³: one slab's decisions at a time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fractal/boundary_slices.h"
+#include "fractal/box_decision.h"
+
+namespace velmora {
+
+inline constexpr std::int64_t kSparseSlab = 16;  // samples a side of the boxes first tried
+inline constexpr std::int64_t kSparseCell = 4;   // of the smallest boxes
+
+class SparseLatticeSlices : public BoundarySliceSource {
+public:
+    explicit SparseLatticeSlices(const BoundaryLattice& lattice);
+    void slice(std::int64_t i, BoundarySlice& slice) override;
+
+    // Samples of the slices given so far that a box decided, and all of them.
+    std::uint64_t samplesDecidedByBoxes() const { return decided_; }
+    std::uint64_t samplesGiven() const { return given_; }
+
+private:
+    void decideSlab(std::int64_t first);
+    void decideBoxes(std::int64_t i0, std::int64_t j0, std::int64_t k0, std::int64_t size);
+    BoxDecision decideSamples(std::int64_t i0, std::int64_t j0, std::int64_t k0,
+                              std::int64_t size) const;
+    // The undecided samples of a row, gathered for the kernel.
+    struct RowScratch {
+        std::vector<double> x, y, z;
+        std::vector<std::uint8_t> classified;
+    };
+    void fillRow(std::int64_t i, std::int64_t j, BoundarySlice& slice, RowScratch& scratch,
+                 std::uint64_t& decided) const;
+    BoxDecision& cell(std::int64_t i, std::int64_t j, std::int64_t k) {
+        return cells_[((i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell) *
+                          cellsPerSide_ +
+                      k / kSparseCell];
+    }
+    BoxDecision cellOf(std::int64_t i, std::int64_t j, std::int64_t k) const {
+        return cells_[((i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell) *
+                          cellsPerSide_ +
+                      k / kSparseCell];
+    }
+
+    const BoundaryLattice& lattice_;
+    std::int64_t cellsPerSide_;
+    std::int64_t slab_ = -1;  // first slice of the slab decided
+    // The slab's decisions per smallest box: (slice, row, sample) / kSparseCell.
+    std::vector<BoxDecision> cells_;
+    std::uint64_t decided_ = 0;
+    std::uint64_t given_ = 0;
+};
+
+}  // namespace velmora

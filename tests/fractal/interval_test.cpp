@@ -1,0 +1,151 @@
+// The intervals of a box hold the floating-point orbit of every point in
+// it, and a box the intervals decide is decided as every sample in it is.
+#include "fractal/interval.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "fractal/boundary_lattice.h"
+#include "fractal/box_decision.h"
+#include "fractal/quaternion.h"
+
+namespace velmora {
+namespace {
+
+// One step of a formula as the definition writes it.
+Quat stepOf(int formula, const Quat& z, const Quat& c) {
+    if (formula == 1) return quatAdd(quatSquare(z), c);
+    if (formula == 2) return quatAdd(quatMultiply(quatSquare(z), z), c);
+    return quatAdd(quatSquare(quatSquare(z)), c);
+}
+
+bool holds(Interval a, double v) { return v >= a.lo && v <= a.hi; }
+
+bool holds(const IntervalQuat& q, const Quat& z) {
+    return holds(q.r, z.r) && holds(q.i, z.i) && holds(q.j, z.j) && holds(q.k, z.k);
+}
+
+struct BoxCase {
+    int formula;
+    bool julia;
+    double centre[3];
+    double halfWidth;
+};
+
+// Boxes inside, outside and across the sets' boundaries, small and large.
+const BoxCase kBoxes[] = {
+    {1, false, {-0.2, 0.1, 0.0}, 0.01},  {1, false, {-0.75, 0.0, 0.05}, 0.05},
+    {1, false, {0.3, 0.5, -0.1}, 0.002}, {1, false, {-1.9, 0.0, 0.0}, 0.03},
+    {1, false, {1.0, 1.0, 1.0}, 0.2},    {1, true, {0.1, -0.3, 0.2}, 0.05},
+    {2, false, {0.2, 0.4, 0.1}, 0.01},   {2, true, {-0.5, 0.5, 0.0}, 0.1},
+    {3, false, {-0.6, 0.3, 0.0}, 0.02},  {3, true, {0.7, 0.1, -0.2}, 0.004},
+    {1, false, {0.0, 0.0, 0.0}, 1e-9},   {2, false, {-1.0, 0.3, 0.3}, 0.5},
+};
+
+IterationSetup setupOf(const BoxCase& box, int maxIterations) {
+    IterationSetup setup;
+    setup.formula = box.formula;
+    setup.maxIterations = maxIterations;
+    setup.juliaMode = box.julia;
+    setup.cr = -0.4, setup.ci = 0.55, setup.cj = 0.1, setup.ck = 0.0;
+    if (!box.julia) setup.ck = 0.02;
+    return setup;
+}
+
+class BoxIntervals : public testing::TestWithParam<BoxCase> {};
+
+// A fixed seed: random points of each box and its corners, every iterate
+// until it escapes.
+TEST_P(BoxIntervals, HoldEveryPointsOrbitAtEveryStep) {
+    const BoxCase& box = GetParam();
+    const IterationSetup setup = setupOf(box, 40);
+    std::mt19937_64 random(20240611);
+    Interval sides[3];
+    for (int a = 0; a < 3; ++a)
+        sides[a] = {box.centre[a] - box.halfWidth, box.centre[a] + box.halfWidth};
+    const IntervalQuat start{sides[0], sides[1], sides[2], pointInterval(setup.ck)};
+    const IntervalQuat c = box.julia
+                               ? IntervalQuat{pointInterval(setup.cr), pointInterval(setup.ci),
+                                              pointInterval(setup.cj), pointInterval(setup.ck)}
+                               : start;
+    for (int point = 0; point < 400; ++point) {
+        double at[3];
+        for (int a = 0; a < 3; ++a) {
+            std::uniform_real_distribution<double> along(sides[a].lo, sides[a].hi);
+            at[a] = point < 8 ? ((point >> a & 1) ? sides[a].hi : sides[a].lo) : along(random);
+        }
+        Quat z{at[0], at[1], at[2], setup.ck};
+        const Quat pointC = box.julia ? Quat{setup.cr, setup.ci, setup.cj, setup.ck} : z;
+        IntervalQuat box_z = start;
+        for (int n = 0; n < setup.maxIterations; ++n) {
+            ASSERT_TRUE(holds(box_z, z)) << "point " << point << " step " << n;
+            const Interval norm = intervalNormSquared(box_z);
+            if (!hasNaN(norm)) {
+                ASSERT_TRUE(holds(norm, quatNormSquared(z)));
+            }
+            if (quatNormSquared(z) >= kEscapeBound) break;
+            z = stepOf(box.formula, z, pointC);
+            box_z = intervalStep(box.formula, box_z, c);
+            if (hasNaN(box_z)) break;  // proves nothing from here on
+        }
+    }
+}
+
+// Whatever a box is decided, every point of it is, for limits from 1 to
+// far beyond what is stepped through.
+TEST_P(BoxIntervals, DecideAsEverySampleIsDecided) {
+    const BoxCase& box = GetParam();
+    std::mt19937_64 random(7);
+    for (int limit : {1, 3, 15, 200, 100000}) {
+        const IterationSetup setup = setupOf(box, limit);
+        Interval sides[3];
+        for (int a = 0; a < 3; ++a)
+            sides[a] = {box.centre[a] - box.halfWidth, box.centre[a] + box.halfWidth};
+        const BoxDecision decision = decideBox(setup, sides[0], sides[1], sides[2]);
+        if (decision == BoxDecision::undecided) continue;
+        for (int point = 0; point < 200; ++point) {
+            double at[3];
+            for (int a = 0; a < 3; ++a)
+                at[a] = std::uniform_real_distribution<double>(sides[a].lo, sides[a].hi)(random);
+            EXPECT_EQ(insideAt(setup, at[0], at[1], at[2]), decision == BoxDecision::inside)
+                << "limit " << limit << " point " << point;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxIntervals, testing::ValuesIn(kBoxes));
+
+TEST(BoxDecision, SomeBoxesAreDecidedEachWay) {
+    IterationSetup setup;  // z² + c from the sample, 15 steps
+    EXPECT_EQ(decideBox(setup, {-0.3, -0.29}, {0.0, 0.01}, {0.0, 0.01}), BoxDecision::inside);
+    EXPECT_EQ(decideBox(setup, {1.5, 1.51}, {1.0, 1.01}, {0.0, 0.01}), BoxDecision::outside);
+    // Across the set's boundary: neither.
+    EXPECT_EQ(decideBox(setup, {0.2, 0.3}, {0.0, 0.1}, {0.0, 0.1}), BoxDecision::undecided);
+    // A limit beyond every step taken: inside only where the intervals
+    // settle, near the attracting fixed point.
+    setup.maxIterations = 2000000000;
+    EXPECT_EQ(decideBox(setup, {-0.1, -0.09}, {0.0, 0.01}, {0.0, 0.01}), BoxDecision::inside);
+}
+
+// Where the rule itself leaves nothing to prove: a NaN norm never escapes,
+// so nothing NaN or infinite is decided by intervals; limits of 0 or less
+// make everything inside; an unknown formula makes everything outside.
+TEST(BoxDecision, NaNAndInfinityAreLeftToTheSamples) {
+    const double nan = std::nan(""), infinity = INFINITY;
+    IterationSetup setup;
+    EXPECT_EQ(decideBox(setup, {nan, nan}, {0, 1}, {0, 1}), BoxDecision::undecided);
+    EXPECT_EQ(decideBox(setup, {-infinity, 0}, {0, 1}, {0, 1}), BoxDecision::undecided);
+    setup.juliaMode = 1;
+    setup.ci = nan;
+    EXPECT_EQ(decideBox(setup, {5, 6}, {5, 6}, {5, 6}), BoxDecision::undecided);
+    setup.maxIterations = 0;
+    EXPECT_EQ(decideBox(setup, {nan, nan}, {0, 1}, {0, 1}), BoxDecision::inside);
+    setup.maxIterations = 5;
+    setup.formula = 9;
+    EXPECT_EQ(decideBox(setup, {0, 1}, {0, 1}, {0, 1}), BoxDecision::outside);
+}
+
+}  // namespace
+}  // namespace velmora

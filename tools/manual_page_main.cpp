@@ -1,0 +1,13 @@
+// Makes velmora-render(1) at build time: the page's source with the option
+// table's entries in its OPTIONS section.
+//   velmora_render_manual SOURCE PAGE
+#include <string_view>
+#include <vector>
+
+#include "common/manual_page.h"
+#include "tools/command_line.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return velmora::writeManualPage(arguments, velmora::manualOptionEntries());
+}
