@@ -143,9 +143,12 @@ Expected<std::optional<Solid>> keptSolid(const BoundaryLattice& lattice, Lattice
         const Vector3 extent = latticeExtent(lattice, kept);
         const double scale = *options.printSize / std::max({extent.x, extent.y, extent.z});
         const double base = baseHeightFor(options, extent.z * scale);
-        if (base > 0.0) {
-            const double layerHeight = 2.0 * lattice.halfStepY * scale;
-            const std::int64_t layers = std::max<std::int64_t>(1, std::llround(base / layerHeight));
+        // Whole layers of samples, the nearest number: a base under half a
+        // layer is none, so that the default base never takes a coarse
+        // lattice's whole shape.
+        const double layerHeight = 2.0 * lattice.halfStepY * scale;
+        const std::int64_t layers = base > 0.0 ? std::llround(base / layerHeight) : 0;
+        if (layers > 0) {
             lowestK = kept.low[2] + layers;
             if (lowestK > kept.high[2])
                 return fail("A base of " + millimetres(base) +

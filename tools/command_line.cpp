@@ -241,7 +241,8 @@ const OptionRow kOptions[] = {
       "the height; 0: none)",
       "with `--print-size`: cut away the solid below a plane MM millimetres above its lowest "
       "point and close the cut with a flat face, so that the print stands on the plate (default: "
-      "2 % of the print's height, rounded to lattice steps; `0` keeps the shape whole)"},
+      "2 % of the print's height; rounded to whole lattice layers, a base under half a layer "
+      "is none; `0` keeps the shape whole)"},
      setBase},
     {{'\0', "min-wall", "MM", kMinWallHelp, kMinWallManual}, setMinWall},
     {{'\0', "write-params", "FILE.vlm", "write the parameters as loaded",

@@ -118,7 +118,6 @@ TEST_P(BoundaryExportFormatTest, WritesTheBytesOfTheBatchExportAndShowsItsFigure
         QString::fromStdString(whole.substr(whole.find(" seconds") + std::strlen(" seconds")));
     EXPECT_TRUE(after.startsWith("; 1 piece kept")) << after.toStdString();
     EXPECT_TRUE(after.contains("; 100 x ")) << after.toStdString();
-    EXPECT_TRUE(after.contains(" mm, base ")) << after.toStdString();
     EXPECT_TRUE(after.contains("; thinnest wall ")) << after.toStdString();
     const QString shown = statusText();
     EXPECT_TRUE(shown.startsWith(figures)) << shown.toStdString();

@@ -167,6 +167,25 @@ TEST(PrintPipeline, PlacesThePrintOnAFlatBase) {
     EXPECT_GT(result.figures.walls->thinShare, 0.0);
 }
 
+// The base is whole layers of samples, the nearest number: on a coarse
+// lattice the default base (2 % of the height) is under half a layer and
+// none is cut, instead of a layer that could take the whole shape.
+TEST(PrintPipeline, ABaseUnderHalfALayerIsNone) {
+    for (const int size : {4, 5, 8}) {
+        SCOPED_TRACE(size);
+        const BoundaryLattice lattice = boundaryLatticeOf(ViewParameters{}, size);
+        PrintOptions options;
+        options.printSize = 100.0;
+        const Expected<std::optional<PrintResult>> result = buildPrintMesh(lattice, options);
+        ASSERT_TRUE(result) << result.error();
+        ASSERT_TRUE(*result);
+        EXPECT_FALSE((*result)->figures.base);
+        options.printSize.reset();
+        const PrintResult unscaled = built(lattice, options);
+        EXPECT_EQ(unscaled.figures.triangles, (*result)->figures.triangles);
+    }
+}
+
 TEST(PrintPipeline, ABaseAboveTheShapeIsRefusedAndCancellingStopsEveryStage) {
     const BoundaryLattice lattice = boundaryLatticeOf(ballParameters(), 32);
     PrintOptions options;

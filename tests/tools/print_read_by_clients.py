@@ -139,24 +139,28 @@ def check_case(render, folder, name, params, lattice):
     full_path = os.path.join(folder, f"{name}-{lattice}-full.stl")
     print_path = os.path.join(folder, f"{name}-{lattice}.stl")
     _, _, full_volume, _ = write_mesh(render, params, full_path, lattice, "--triangles", "all")
+    budget = 5 * lattice * lattice // 2
     triangles, vertices, volume, said = write_mesh(render, params, print_path, lattice,
-                                                   "--triangles", "20000")
-    assert triangles <= 20000 or "more than the budget" in said, (label, triangles, said)
+                                                   "--triangles", str(budget))
+    assert triangles <= budget or "more than the budget" in said, (label, triangles, said)
     full = o3d.io.read_triangle_mesh(full_path)
     full.merge_close_vertices(1e-12)
     mesh = read_stl(print_path, triangles)
     check_solid(label, mesh, vertices, volume)
     assert abs(volume - full_volume) <= VOLUME_TOLERANCE * abs(full_volume), \
         (label, volume, full_volume)
-    # A lattice step is at least the longest side of the full-detail mesh
-    # over the lattice size: the window holds the mesh.
+    # The lattice's own step is not in the file; the longest side of the
+    # full-detail mesh over the lattice size is at most that step (the
+    # window holds the mesh). Read with a user's tool, the mesh is held
+    # within a cell's diagonal of that; tests/mesh/print_pipeline_test.cpp
+    # holds it to one step of the lattice itself.
     extent = full.get_max_bound() - full.get_min_bound()
-    step = float(extent.max()) / lattice
+    step = float(extent.max()) / lattice * 3 ** 0.5
     for there, back in ((mesh, full), (full, mesh)):
         distance = farthest(there, back)
         assert distance <= step, (label, distance, step)
     print(f"  {label}: volume {volume:.6g} against {full_volume:.6g}, farthest "
-          f"{max(farthest(mesh, full), farthest(full, mesh)) / step:.3f} of a step", flush=True)
+          f"{max(farthest(mesh, full), farthest(full, mesh)) / step:.3f} of the bound", flush=True)
     check_admesh(label, print_path)
     return triangles
 
