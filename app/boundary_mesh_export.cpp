@@ -21,35 +21,28 @@ namespace velmora {
 
 namespace {
 
-struct FormatFile {
-    QString extension;
-    QString filter;
-};
-
-// By the dialog's format button: STL or PLY first in the file dialog.
-const FormatFile kFormatFiles[] = {
-    {QStringLiteral("stl"),
-     QStringLiteral("STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|All Files (*.*)|*.*||")},
-    {QStringLiteral("ply"),
-     QStringLiteral("PLY Files (*.ply)|*.ply|STL Files (*.stl)|*.stl|All Files (*.*)|*.*||")},
-};
-
 struct BoundaryMeshChoice {
     int latticeSize;
-    int format;
+    MeshFormat format;
+    PrintOptions options;
 };
 
-std::optional<BoundaryMeshChoice> askLatticeAndFormat(const CVelmoraView& view) {
+std::optional<BoundaryMeshChoice> askChoices(const CVelmoraView& view) {
     CBoundaryMeshDlg dialog;
     dialog.latticeSize = view.meshSize;
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return BoundaryMeshChoice{dialog.latticeSize, dialog.format};
+    return BoundaryMeshChoice{dialog.latticeSize, meshFormats()[dialog.format].format,
+                              dialog.printOptions()};
 }
 
-std::optional<QString> askPath(const CVelmoraView& view, const FormatFile& file) {
-    return fw::Application::instance()->prompts().saveFileName(
-        {QString(), file.filter, file.extension,
-         proposedExportName(view, QStringLiteral("-boundary.") + file.extension)});
+// The file dialog keeps the format's ending.
+std::optional<QString> askPath(const CVelmoraView& view, MeshFormat format) {
+    const QString extension = QString::fromUtf8(meshFormatRow(format).extension);
+    fw::FileDialogRequest request{
+        QString(), QString::fromStdString(meshFormatFilter(format)), extension,
+        proposedExportName(view, QStringLiteral("-boundary.") + extension)};
+    request.keepExtension = true;
+    return fw::Application::instance()->prompts().saveFileName(request);
 }
 
 QString progressTask(int latticeSize) {
@@ -57,24 +50,28 @@ QString progressTask(int latticeSize) {
         .arg(QString::fromStdString(formatDecimal(latticeSize)));
 }
 
-void showFigures(const QString& path, const BoundaryMeshFigures& figures, double seconds) {
+void showFigures(const QString& path, const PrintFigures& figures, const PrintOptions& options,
+                 double seconds) {
     const QString text =
         QStringLiteral("Boundary mesh \"%1\": %2")
             .arg(QFileInfo(path).fileName(),
-                 QString::fromStdString(boundaryMeshFiguresText(figures, seconds)));
+                 QString::fromStdString(printFiguresText(figures, options, seconds)));
     fw::Application::instance()->mainFrame()->frameStatusBar()->showMessage(text);
 }
 
-// Writes the mesh while a progress window shows how far it is; the window
-// closes when the writing ends.
-Expected<std::optional<BoundaryMeshFigures>> writeShowingProgress(const QString& path,
-                                                                  const BoundaryLattice& lattice,
-                                                                  int latticeSize) {
+// Writes the mesh while a progress window shows the stage and how far it
+// is; the window closes when the writing ends.
+Expected<std::optional<PrintFigures>> writeShowingProgress(const QString& path,
+                                                           const BoundaryMeshChoice& choice,
+                                                           const BoundaryLattice& lattice,
+                                                           const ViewParameters& colours) {
     BoundaryMeshProgress progress(fw::Application::instance()->mainFrame(),
-                                  progressTask(latticeSize));
-    return writeBoundaryMeshFile(path.toStdString(), lattice, [&progress](double fraction) {
-        return progress.report(fraction);
-    });
+                                  progressTask(choice.latticeSize));
+    return writeBoundaryMeshFile(path.toStdString(), choice.format, lattice, choice.options,
+                                 colours, [&progress](PrintStage stage, double done) {
+                                     return progress.report(
+                                         QString::fromUtf8(printStageText(stage)), done);
+                                 });
 }
 
 // An empty mesh is written, but said in a message box, as velmora-render
@@ -87,22 +84,22 @@ void tellIfEmpty(const QString& path, const BoundaryMeshFigures& figures) {
 }  // namespace
 
 void exportBoundaryMeshCommand(CVelmoraView& view) {
-    const std::optional<BoundaryMeshChoice> choice = askLatticeAndFormat(view);
+    const std::optional<BoundaryMeshChoice> choice = askChoices(view);
     if (!choice) return;
-    const std::optional<QString> path = askPath(view, kFormatFiles[choice->format]);
+    const std::optional<QString> path = askPath(view, choice->format);
     if (!path) return;
     const BoundaryLattice lattice = boundaryLatticeOf(view, choice->latticeSize);
 
     QElapsedTimer clock;
     clock.start();
-    const Expected<std::optional<BoundaryMeshFigures>> written =
-        writeShowingProgress(*path, lattice, choice->latticeSize);
+    const Expected<std::optional<PrintFigures>> written =
+        writeShowingProgress(*path, *choice, lattice, view);
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     if (!written)
         fw::Application::instance()->prompts().messageBox(QString::fromStdString(written.error()));
     else if (*written) {
-        showFigures(*path, **written, seconds);
-        tellIfEmpty(*path, **written);
+        showFigures(*path, **written, choice->options, seconds);
+        tellIfEmpty(*path, (*written)->meshFigures());
     }
 }
 

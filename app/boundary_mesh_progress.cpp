@@ -14,7 +14,8 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 BoundaryMeshProgress::BoundaryMeshProgress(QWidget* owner, const QString& task)
-    : dialog_(new QProgressDialog(task + u'\n', QStringLiteral("Cancel"), 0, kSteps, owner)),
+    : dialog_(
+          new QProgressDialog(task + u'\n' + u'\n', QStringLiteral("Cancel"), 0, kSteps, owner)),
       task_(task) {
     dialog_->setWindowTitle(QStringLiteral("Export Boundary Mesh"));
     dialog_->setWindowModality(Qt::WindowModal);
@@ -30,11 +31,11 @@ BoundaryMeshProgress::BoundaryMeshProgress(QWidget* owner, const QString& task)
 
 BoundaryMeshProgress::~BoundaryMeshProgress() { delete dialog_.data(); }
 
-bool BoundaryMeshProgress::report(double fraction) {
+bool BoundaryMeshProgress::report(const QString& stage, double fraction) {
     if (!dialog_) return false;
     dialog_->setValue(static_cast<int>(fraction * kSteps));
-    // Two lines always, so that the dialog keeps its size.
-    dialog_->setLabelText(task_ + u'\n' + timeLeftText(clock_.elapsed(), fraction));
+    // Three lines always, so that the dialog keeps its size.
+    dialog_->setLabelText(task_ + u'\n' + stage + u'\n' + timeLeftText(clock_.elapsed(), fraction));
     // Paints, and the Cancel button or Escape.
     QCoreApplication::processEvents();
     return dialog_ && !dialog_->wasCanceled();

@@ -21,8 +21,9 @@ public:
     BoundaryMeshProgress(const BoundaryMeshProgress&) = delete;
     BoundaryMeshProgress& operator=(const BoundaryMeshProgress&) = delete;
 
-    // The share done (0 to 1); false once the user has cancelled.
-    bool report(double fraction);
+    // The stage under way and the share of the whole done (0 to 1); false
+    // once the user has cancelled.
+    bool report(const QString& stage, double fraction);
 
 private:
     QPointer<QProgressDialog> dialog_;

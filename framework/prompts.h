@@ -17,6 +17,9 @@ struct FileDialogRequest {
     QString defaultExtension;  // added to a typed name without one ("bmp" or ".bmp")
     QString initialPath;       // proposed file name, or a folder
     bool mustExist = false;    // open: refuse a name that does not exist
+    // save: the name must end in defaultExtension; a name that ends in
+    // another is refused with a message, and the dialog stays open
+    bool keepExtension = false;
 };
 
 class Prompts {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <optional>
 #include <utility>
 
 #include "framework/file_filter.h"
@@ -42,6 +43,44 @@ void proposeName(QFileDialog& dialog, const QString& path) {
         field->setText(path);
 }
 
+// A file dialog that may refuse, while it stays open, a name ending in
+// another extension than its default one.
+class ExtensionKeepingDialog final : public QFileDialog {
+public:
+    ExtensionKeepingDialog(QWidget* parent, const QString& title, QString caption)
+        : QFileDialog(parent, title), caption_(std::move(caption)) {}
+
+    bool keepExtension = false;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (keepExtension && !files.isEmpty()) {
+            const QString wanted = defaultSuffix();
+            QString file = files.front();
+            const QString suffix = QFileInfo(file).suffix();
+            if (!suffix.isEmpty() && suffix.compare(wanted, Qt::CaseInsensitive) != 0) {
+                QMessageBox::warning(
+                    this, caption_,
+                    QStringLiteral("The file name must end in .%1 for the format chosen.")
+                        .arg(wanted));
+                return;
+            }
+            // After a refusal Qt may hand back the name as typed: the
+            // ending is added here, as it is to any name typed without one.
+            if (suffix.isEmpty()) file += u'.' + wanted;
+            kept_ = file;
+        }
+        QFileDialog::accept();
+    }
+
+    // The name accepted with its ending, when the dialog keeps one.
+    const std::optional<QString>& keptName() const { return kept_; }
+
+private:
+    QString caption_;
+    std::optional<QString> kept_;
+};
+
 }  // namespace
 
 QtPrompts::QtPrompts(QString caption, std::function<QWidget*()> parent)
@@ -63,7 +102,8 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogRequest& request)
 std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request, bool save) {
     // Made first, so that it outlives the dialog's file list.
     NameOnlyIconProvider iconProvider;
-    QFileDialog dialog(parent_ ? parent_() : nullptr, request.title);
+    ExtensionKeepingDialog dialog(parent_ ? parent_() : nullptr, request.title, caption_);
+    dialog.keepExtension = save && request.keepExtension;
     // Qt's own dialog, so that the filters show their display texts only.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setIconProvider(&iconProvider);
@@ -75,6 +115,7 @@ std::optional<QString> QtPrompts::runFileDialog(const FileDialogRequest& request
     dialog.setDefaultSuffix(withoutDot(request.defaultExtension));
     if (!request.initialPath.isEmpty()) proposeName(dialog, request.initialPath);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.keptName()) return dialog.keptName();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return files.front();

@@ -8,6 +8,10 @@
 // before, finite positions, every edge shared by exactly two triangles
 // that cross it in opposite directions (closed and consistently faced).
 //
+// The same lattice then goes through the print pipeline (the largest piece,
+// a small triangle budget, a print size with its base): the mesh it gives
+// must be as whole, and within its budget unless it says otherwise.
+//
 // The lattice is kept at 6 so that one input costs little, and the
 // iteration limit is capped as in the batch target.
 #include <unistd.h>
@@ -29,6 +33,7 @@
 #include "mesh/boundary_lattice.h"
 #include "mesh/boundary_mesh.h"
 #include "mesh/boundary_mesh_checks.h"
+#include "mesh/print_pipeline.h"
 #include "params/parameter_file.h"
 
 namespace {
@@ -109,5 +114,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         velmora::buildBoundaryMesh(lattice, sink);
     if (!figures) __builtin_trap();  // nothing cancels
     sink.checkClosed(*figures);
+
+    velmora::PrintOptions print;
+    print.triangleBudget = 32;
+    print.printSize = 50.0;
+    const velmora::Expected<std::optional<velmora::PrintResult>> printed =
+        velmora::buildPrintMesh(lattice, print);
+    if (!printed) return 0;           // a clear message, such as a base that cuts everything away
+    if (!*printed) __builtin_trap();  // nothing cancels
+    const velmora::PrintResult& result = **printed;
+    CheckingSink printSink;
+    for (const velmora::Point3f& p : result.mesh.positions) printSink.vertex(p);
+    for (const velmora::MeshTriangle& t : result.mesh.triangles)
+        printSink.triangle({t[0], t[1], t[2]},
+                           {result.mesh.positions[t[0]], result.mesh.positions[t[1]],
+                            result.mesh.positions[t[2]]});
+    printSink.checkClosed(result.figures.meshFigures());
+    if (result.figures.budgetMet && result.figures.triangles > *print.triangleBudget)
+        __builtin_trap();
     return 0;
 }

@@ -3,7 +3,11 @@
 writes the closed mesh of the default parameters, Open3D (Debian's
 python3-open3d) draws it off screen, lit and shaded.
 
-    boundary_picture.py VELMORA_RENDER OUT.png [LATTICE_SIZE]
+    boundary_picture.py VELMORA_RENDER OUT.png [LATTICE_SIZE [OPTION...]]
+
+Options after the lattice size go to velmora-render: with --print-size the
+mesh is drawn as printed, a PLY in the viewer's colours standing on a grey
+build plate.
 
 Open3D's off-screen renderer needs headless EGL, which Debian's build lacks;
 the picture is then drawn in a hidden window of the display (without one:
@@ -22,9 +26,12 @@ COLOUR = [0.93, 0.62, 0.28]  # warm copper
 EYE = np.array([1.7, -2.3, 1.5])
 
 
-def write_mesh(render, path, size):
-    run = subprocess.run([render, "-q", "--boundary", path, "--boundary-size", str(size)],
-                         check=True, capture_output=True, text=True)
+PLATE_COLOUR = [0.55, 0.56, 0.58]
+
+
+def write_mesh(render, path, size, options):
+    run = subprocess.run([render, "-q", "--boundary", path, "--boundary-size", str(size),
+                          *options], check=True, capture_output=True, text=True)
     sys.stderr.write(run.stderr)
 
 
@@ -32,8 +39,21 @@ def load(path):
     mesh = o3d.io.read_triangle_mesh(path)
     mesh.merge_close_vertices(1e-9)  # STL repeats the corners of every triangle
     mesh.compute_vertex_normals()
-    mesh.paint_uniform_color(COLOUR)
+    if not mesh.has_vertex_colors():
+        mesh.paint_uniform_color(COLOUR)
     return mesh
+
+
+def with_plate(mesh):
+    """The mesh on a build plate a little wider than it, just below z = 0."""
+    low, high = mesh.get_min_bound(), mesh.get_max_bound()
+    margin = 0.15 * (high - low).max()
+    width, depth = high[0] - low[0] + 2 * margin, high[1] - low[1] + 2 * margin
+    plate = o3d.geometry.TriangleMesh.create_box(width, depth, 0.01 * width)
+    plate.translate([low[0] - margin, low[1] - margin, -0.01 * width - 1e-3 * width])
+    plate.compute_vertex_normals()
+    plate.paint_uniform_color(PLATE_COLOUR)
+    return mesh + plate
 
 
 def camera(mesh):
@@ -76,14 +96,18 @@ def render_in_hidden_window(mesh, out):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     render, out = sys.argv[1], os.path.abspath(sys.argv[2])
-    size = int(sys.argv[3]) if len(sys.argv) == 4 else 160
+    size = int(sys.argv[3]) if len(sys.argv) >= 4 else 160
+    options = sys.argv[4:]
+    printed = "--print-size" in options
     with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "boundary.stl")
-        write_mesh(render, path, size)
+        path = os.path.join(folder, "boundary.ply" if printed else "boundary.stl")
+        write_mesh(render, path, size, options)
         mesh = load(path)
+    if printed:
+        mesh = with_plate(mesh)
     try:
         render_off_screen(mesh, out)
     except RuntimeError as error:  # Debian's Open3D has no headless EGL

@@ -21,6 +21,9 @@ packages=(
   appstream man-db
   # a real PLY reader for the export tests
   python3-open3d
+  # the 3MF writer of the boundary mesh, and the tools its tests read it with:
+  # admesh and PrusaSlicer's command line, as people who print use them
+  lib3mf-dev admesh prusa-slicer
   # the German locale of the number-text tests
   locales
 )

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fractal/view_state.h"
+#include "mesh/print_options.h"
 
 namespace velmora {
 
@@ -23,8 +24,10 @@ struct BatchOptions {
     std::optional<std::string> outputFile;  // .bmp or .png
     std::optional<std::string> cloudFile;
     std::optional<std::string> surfaceFile;
-    std::optional<std::string> boundaryFile;  // .stl or .ply
+    std::optional<std::string> boundaryFile;  // by its ending, a format of the table
     std::optional<int> boundarySize;          // default: the mesh size
+    PrintOptions print;                       // the boundary mesh's pieces, budget, size
+    std::optional<std::string> printOption;   // the first of those options given
     std::optional<std::string> writeParamsFile;
     bool quiet = false;
     bool showHelp = false;

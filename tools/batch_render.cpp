@@ -139,28 +139,31 @@ Status emptyBoundaryMeshWarning(const std::string& name, const BoundaryMeshFigur
     return {};
 }
 
-// The closed boundary mesh of the view's parameters, on the standard output
-// a binary STL; its figures go to stderr.
-Status writeBoundary(const std::string& name, const ViewState& view, std::optional<int> size,
+// The closed boundary mesh of the view's parameters, shaped for printing as
+// the options say; on the standard output a binary STL. Its figures go to
+// stderr.
+Status writeBoundary(const std::string& name, const ViewState& view, const BatchOptions& options,
                      ProgressBar& progress) {
-    const BoundaryLattice lattice = boundaryLatticeOf(view, size.value_or(view.meshSize));
+    const BoundaryLattice lattice =
+        boundaryLatticeOf(view, options.boundarySize.value_or(view.meshSize));
     constexpr int kBarSteps = 1000;
     const auto start = std::chrono::steady_clock::now();
-    const BoundaryProgress showProgress = [&progress](double fraction) {
-        progress.show(static_cast<int>(fraction * kBarSteps), kBarSteps);
+    const PrintProgress showProgress = [&progress](PrintStage stage, double done) {
+        progress.show(static_cast<int>(done * kBarSteps), kBarSteps, printStageText(stage));
         return true;
     };
-    const Expected<std::optional<BoundaryMeshFigures>> written =
-        isStandardOutput(name) ? writeBoundaryMeshFile(outputPath(name), BoundaryMeshFormat::stl,
-                                                       lattice, showProgress)
-                               : writeBoundaryMeshFile(name, lattice, showProgress);
+    const Expected<std::optional<PrintFigures>> written =
+        isStandardOutput(name)
+            ? writeBoundaryMeshFile(outputPath(name), MeshFormat::stl, lattice, options.print, view,
+                                    showProgress)
+            : writeBoundaryMeshFile(name, lattice, options.print, view, showProgress);
     progress.finish();
     if (!written) return fail(written.error());
-    const BoundaryMeshFigures& figures = **written;  // showProgress never cancels
+    const PrintFigures& figures = **written;  // showProgress never cancels
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "%s: boundary mesh \"%s\": %s\n", std::string(kProgramName).c_str(),
-                 name.c_str(), boundaryMeshFiguresText(figures, seconds.count()).c_str());
-    return emptyBoundaryMeshWarning(name, figures);
+                 name.c_str(), printFiguresText(figures, options.print, seconds.count()).c_str());
+    return emptyBoundaryMeshWarning(name, figures.meshFigures());
 }
 
 }  // namespace
@@ -192,9 +195,7 @@ Status runBatch(const BatchOptions& options, ProgressBar& progress) {
         if (Status status = writeSurface(outputPath(*options.surfaceFile), view); !status)
             return status;
     if (options.boundaryFile)
-        if (Status status =
-                writeBoundary(*options.boundaryFile, view, options.boundarySize, progress);
-            !status)
+        if (Status status = writeBoundary(*options.boundaryFile, view, options, progress); !status)
             return status;
     return {};
 }

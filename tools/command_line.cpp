@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "common/c_locale_text.h"
 #include "export/boundary_mesh_file.h"
+#include "export/mesh_formats.h"
 #include "mesh/boundary_mesh.h"
+#include "mesh/print_options.h"
 #include "picture/picture_format.h"
 #include "tools/option_values.h"
 #include "tools/standard_output.h"
@@ -38,6 +41,44 @@ Status setBoundarySize(BatchOptions& options, std::string_view text) {
     return storeValue(readBoundarySize(text), [&](int size) { options.boundarySize = size; });
 }
 
+// The print options, remembered by name so that one given without
+// --boundary is refused.
+template <typename T, typename Store>
+Status setPrintOption(BatchOptions& options, std::string_view name, const Expected<T>& value,
+                      Store store) {
+    if (!value) return fail(value.error());
+    store(options.print, *value);
+    if (!options.printOption) options.printOption = std::string(name);
+    return {};
+}
+
+Status setPieces(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--pieces", readPieceChoice(text),
+                          [](PrintOptions& print, PieceChoice choice) { print.pieces = choice; });
+}
+
+Status setTriangles(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--triangles", readTriangleBudget(text),
+                          [](PrintOptions& print, std::optional<std::uint64_t> budget) {
+                              print.triangleBudget = budget;
+                          });
+}
+
+Status setPrintSize(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--print-size", readPrintSize(text),
+                          [](PrintOptions& print, double size) { print.printSize = size; });
+}
+
+Status setBase(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--base", readBaseHeight(text),
+                          [](PrintOptions& print, double base) { print.baseHeight = base; });
+}
+
+Status setMinWall(BatchOptions& options, std::string_view text) {
+    return setPrintOption(options, "--min-wall", readMinWall(text),
+                          [](PrintOptions& print, double wall) { print.minWall = wall; });
+}
+
 Status setQuiet(BatchOptions& options, std::string_view) {
     options.quiet = true;
     return {};
@@ -62,9 +103,9 @@ Status checkPictureName(std::string_view path) {
 
 // "-" writes a binary STL to the standard output.
 Status checkBoundaryName(std::string_view path) {
-    if (boundaryMeshFormatForPath(std::string(path))) return {};
+    if (meshFormatForPath(std::string(path))) return {};
     return fail("cannot write a boundary mesh to \"" + std::string(path) +
-                "\": the name must end in .stl or .ply");
+                "\": the name must end in " + meshFormatEndings());
 }
 
 const OutputRow kOutputs[] = {
@@ -94,6 +135,62 @@ const std::string kMeshHelp = "mesh size (default " + std::to_string(kDefaultMes
 const std::string kMeshManual = "mesh size, 0 or more (default " +
                                 std::to_string(kDefaultMeshSize) +
                                 "); sizes whose surface does not fit in memory are refused";
+const std::string kBoundaryValue = meshFormatFileNames();
+const std::string kBoundaryHelp = "write the closed boundary mesh, by the name's ending: " + [] {
+    std::string formats;
+    for (const MeshFormatRow& row : meshFormats()) {
+        if (!formats.empty()) formats += ", ";
+        formats += "." + std::string(row.extension) + " " + std::string(row.summary);
+    }
+    return formats;
+}();
+const std::string kBoundaryManual =
+    "the closed boundary mesh of the parameters, ready to print, in the format of the name's "
+    "ending: " +
+    [] {
+        std::string formats;
+        for (const MeshFormatRow& row : meshFormats()) {
+            if (!formats.empty()) formats += ", ";
+            formats += "`." + std::string(row.extension) + "` " + std::string(row.summary);
+        }
+        return formats;
+    }() +
+    "; the colours are the viewer's colour rule at each vertex. The samples of an N×N×N lattice "
+    "over the scan's sampling window are inside where the iteration reaches the limit (the "
+    "cloud's arithmetic, bit for bit), everything outside the window is outside; marching "
+    "tetrahedra over that classification, each vertex bisected 8 times along its lattice edge "
+    "onto the boundary and kept clear of the samples, so that no sliver triangle forms. The "
+    "mesh is watertight, 2-manifold, free of self-intersections and faces outwards, in the "
+    "cloud's coordinates unless `--print-size` scales it; by default it is the largest solid "
+    "piece (`--pieces`) simplified to at most " +
+    std::to_string(kDefaultTriangleBudget) +
+    " triangles (`--triangles`). Its triangles, vertices, enclosed volume, seconds and the "
+    "pieces kept and dropped are reported on stderr (the viewer's **File → Export Boundary "
+    "Mesh...** writes the same file and shows the same figures in its status bar). The lattice "
+    "is kept as runs and the mesh simplified as it is made, so memory grows with the surface; "
+    "the mesh is whole in memory before the file is written, so every count is written before "
+    "the data and no target needs a spool: the target changes only once the file is complete. "
+    "A window too small or too large for float coordinates (a magnification of 0, 1e-40 or 1e44 "
+    "and beyond, or one that is not a number) is refused with a message; a mesh without "
+    "triangles is written, said on stderr, and ends with exit status 1";
+const std::string kTrianglesHelp =
+    "at most N triangles, simplified within a lattice step (default " +
+    std::to_string(kDefaultTriangleBudget) + "; all: every one)";
+const std::string kTrianglesManual =
+    "the boundary mesh's triangle budget: at most N triangles (4 or more; default " +
+    std::to_string(kDefaultTriangleBudget) +
+    "), reached by edge collapses that keep the mesh closed, 2-manifold and free of "
+    "self-intersections and move the surface by at most one lattice step; where that step "
+    "allows no fewer, the mesh keeps more and says so. `all` keeps every triangle of the full "
+    "detail";
+const std::string kMinWallHelp =
+    "report walls thinner than MM millimetres (default " + formatGeneral(kDefaultMinWall, 6) + ")";
+const std::string kMinWallManual =
+    "with `--print-size`: the thinnest wall of the print and the share of its surface thinner "
+    "than MM millimetres (default " +
+    formatGeneral(kDefaultMinWall, 6) +
+    ") are reported, so that walls too thin to print are "
+    "known before printing";
 const std::string kSizeHelp = "picture size in pixels, " + std::to_string(kMinPictureSide) +
                               " to " + std::to_string(kMaxPictureSide) + " each (default " +
                               std::to_string(kDefaultImageWidth) + "x" +
@@ -119,30 +216,36 @@ const OptionRow kOptions[] = {
       "draws; a node whose coordinates or normal are not finite is left out with its triangles, "
       "reported on stderr"},
      setOutput<&BatchOptions::surfaceFile>},
-    {{'\0', "boundary", "FILE.stl|FILE.ply",
-      "write the closed boundary mesh (binary STL or PLY by the name's ending)",
-      "the closed boundary mesh of the parameters: binary STL (what 3D printers' slicers read) "
-      "or binary little-endian PLY (`x y z` floats, faces as `uchar`-counted `int` lists), by "
-      "the name's ending. The samples of an N×N×N lattice over the scan's sampling window are "
-      "inside where the iteration reaches the limit (the cloud's arithmetic, bit for bit), "
-      "everything outside the window is outside; marching tetrahedra over that classification, "
-      "each vertex bisected 8 times along its lattice edge onto the boundary. The mesh is "
-      "watertight, 2-manifold and faces outwards, in the cloud's coordinates; its triangles, "
-      "vertices, enclosed volume and seconds are reported on stderr (the viewer's **File → "
-      "Export Boundary Mesh...** writes the same file and shows the same figures in its status "
-      "bar). It is built slab by slab (memory grows with N², not N³); an STL file is written as "
-      "it is made and its triangle count patched in at the end, a PLY file's lists are "
-      "collected in unnamed temporary files, so the target changes only once the file is "
-      "complete, and a device, a FIFO or the standard output gets it whole from `$TMPDIR` (else "
-      "`/tmp`; a failure there names that folder). A window too small or too large for float "
-      "coordinates (a magnification of 0, 1e-40 or 1e44 and beyond, or one that is not a "
-      "number) is refused with a message; a mesh without triangles is written, said on stderr, "
-      "and ends with exit status 1"},
+    {{'\0', "boundary", kBoundaryValue, kBoundaryHelp, kBoundaryManual},
      setOutput<&BatchOptions::boundaryFile>},
     {{'\0', "boundary-size", "N", "lattice size of the boundary mesh (default: the mesh size)",
       "the boundary mesh's lattice size, 2 or more (default: the mesh size, which must then be 2 "
       "or more; else a usage error)"},
      setBoundarySize},
+    {{'\0', "pieces", "largest|all|P%",
+      "the boundary mesh's pieces kept: the largest (default), all, or those of at least P % of "
+      "the largest's volume",
+      "the solid pieces of the boundary mesh kept: `largest` (the default) keeps the largest and "
+      "drops the specks that float free of it, `all` keeps every one, `P%` those of at least P % "
+      "of the largest's volume; cavities closed inside a piece are kept. The pieces dropped and "
+      "their share of the volume are reported"},
+     setPieces},
+    {{'\0', "triangles", "N|all", kTrianglesHelp, kTrianglesManual}, setTriangles},
+    {{'\0', "print-size", "MM",
+      "scale the boundary mesh to MM millimetres on its longest side, standing on the build plate",
+      "scale the boundary mesh to MM millimetres (1 to 2000) on its longest side and place it on "
+      "the build plate: lowest point at z = 0, centred in x and y; the size is reported. Without "
+      "it the mesh keeps the cloud's coordinates"},
+     setPrintSize},
+    {{'\0', "base", "MM",
+      "cut a flat base MM millimetres above the lowest point (default with --print-size: 2 % of "
+      "the height; 0: none)",
+      "with `--print-size`: cut away the solid below a plane MM millimetres above its lowest "
+      "point and close the cut with a flat face, so that the print stands on the plate (default: "
+      "2 % of the print's height; rounded to whole lattice layers, a base under half a layer "
+      "is none; `0` keeps the shape whole)"},
+     setBase},
+    {{'\0', "min-wall", "MM", kMinWallHelp, kMinWallManual}, setMinWall},
     {{'\0', "write-params", "FILE.vlm", "write the parameters as loaded",
       "the parameters as loaded, in the 45-line format of `velmora.vlm`(5)"},
      setOutput<&BatchOptions::writeParamsFile>},
@@ -196,6 +299,18 @@ Status usableDefaultBoundarySize(const BatchOptions& options) {
                 std::to_string(options.meshSize) + ".");
 }
 
+// The print options go with --boundary; the base and the walls are in
+// millimetres, so they need a print size.
+Status printOptionsFit(const BatchOptions& options) {
+    if (options.printOption && !options.boundaryFile)
+        return fail("'" + *options.printOption + "' applies to '--boundary' only");
+    const PrintOptions& print = options.print;
+    if (!print.printSize && (print.baseHeight || print.minWall))
+        return fail(std::string(print.baseHeight ? "'--base'" : "'--min-wall'") +
+                    " needs '--print-size': its millimetres are those of the print");
+    return {};
+}
+
 // Walks the arguments; each step consumes one option (with its value) or
 // one positional argument.
 class Parser {
@@ -205,6 +320,7 @@ public:
     ParsedCommandLine run() {
         while (next_ < arguments_.size() && status_) takeArgument(arguments_[next_++]);
         if (status_) status_ = oneStandardOutput(options_);
+        if (status_) status_ = printOptionsFit(options_);
         if (status_) status_ = usableDefaultBoundarySize(options_);
         if (!status_) return velmora::fail(status_.error());
         return std::move(options_);

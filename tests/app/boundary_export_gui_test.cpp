@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -27,9 +28,20 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kLatticeField = 1000;
-constexpr int kStlButton = 1001;
-constexpr int kPlyButton = 1002;
+constexpr int kLatticeField = CBoundaryMeshDlg::kIdLatticeSize;
+constexpr int kStlButton = CBoundaryMeshDlg::kIdFirstFormat;
+constexpr int kPlyButton = CBoundaryMeshDlg::kIdFirstFormat + 1;
+constexpr int kObjButton = CBoundaryMeshDlg::kIdFirstFormat + 2;
+constexpr int kThreeMfButton = CBoundaryMeshDlg::kIdFirstFormat + 3;
+
+// What the dialog asks for unless changed: a print of 100 mm on a 2 mm base,
+// the largest piece, at most a million triangles.
+PrintOptions dialogDefaults() {
+    PrintOptions options;
+    options.printSize = 100.0;
+    options.baseHeight = 2.0;
+    return options;
+}
 
 // A radio button takes clicks on its circle and text only: click there.
 void clickRadio(QWidget* button) {
@@ -80,29 +92,38 @@ TEST_P(BoundaryExportFormatTest, WritesTheBytesOfTheBatchExportAndShowsItsFigure
     EXPECT_EQ(QStringLiteral("Velmor1-boundary.") + format.extension, request.initialPath);
     EXPECT_EQ(format.extension, request.defaultExtension);
     EXPECT_EQ(format.filter, request.filter);
+    EXPECT_TRUE(request.keepExtension);
 
     // The same view and size through the library, as velmora-render does.
     const QString reference = tempPath(QStringLiteral("reference.") + format.extension);
-    const Expected<std::optional<BoundaryMeshFigures>> written =
-        writeBoundaryMeshFile(reference.toStdString(), boundaryLatticeOf(*view(), 24));
+    const Expected<std::optional<PrintFigures>> written = writeBoundaryMeshFile(
+        reference.toStdString(), boundaryLatticeOf(*view(), 24), dialogDefaults(), *view());
     ASSERT_TRUE(written) << written.error();
     ASSERT_TRUE(*written);
-    const BoundaryMeshFigures& expected = **written;
+    const PrintFigures& expected = **written;
     ASSERT_GT(expected.triangles, 0u);
     EXPECT_EQ(fileBytes(reference), fileBytes(path));
 
     // The figures as the batch tool words them, numbers in the "C" locale
-    // whatever the user's is.
+    // whatever the user's is: the counts, the volume in mm³, the seconds,
+    // then the pieces, the print's size, base and walls.
     const QString figures =
-        QStringLiteral("Boundary mesh \"%1\": %2 triangles, %3 vertices, enclosed volume %4, ")
+        QStringLiteral("Boundary mesh \"%1\": %2 triangles, %3 vertices, enclosed volume %4 mm³, ")
             .arg(name)
             .arg(expected.triangles)
             .arg(expected.vertices)
             .arg(QString::number(expected.volume, 'g', 6));
+    const std::string whole = printFiguresText(expected, dialogDefaults(), 0.0);
+    const QString after =
+        QString::fromStdString(whole.substr(whole.find(" seconds") + std::strlen(" seconds")));
+    EXPECT_TRUE(after.startsWith("; 1 piece kept")) << after.toStdString();
+    EXPECT_TRUE(after.contains("; 100 x ")) << after.toStdString();
+    EXPECT_TRUE(after.contains("; thinnest wall ")) << after.toStdString();
     const QString shown = statusText();
     EXPECT_TRUE(shown.startsWith(figures)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(after)) << shown.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] seconds$"))
-                    .match(shown.mid(figures.size()))
+                    .match(shown.mid(figures.size()).chopped(after.size()))
                     .hasMatch())
         << shown.toStdString();
 }
@@ -111,9 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, BoundaryExportFormatTest,
     ::testing::Values(
         FormatCase{"Stl", kStlButton, "stl",
-                   "STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|All Files (*.*)|*.*||"},
+                   "STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|OBJ Files (*.obj)|*.obj|"
+                   "3MF Files (*.3mf)|*.3mf|All Files (*.*)|*.*||"},
         FormatCase{"Ply", kPlyButton, "ply",
-                   "PLY Files (*.ply)|*.ply|STL Files (*.stl)|*.stl|All Files (*.*)|*.*||"}),
+                   "PLY Files (*.ply)|*.ply|STL Files (*.stl)|*.stl|OBJ Files (*.obj)|*.obj|"
+                   "3MF Files (*.3mf)|*.3mf|All Files (*.*)|*.*||"},
+        FormatCase{"Obj", kObjButton, "obj",
+                   "OBJ Files (*.obj)|*.obj|STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|"
+                   "3MF Files (*.3mf)|*.3mf|All Files (*.*)|*.*||"},
+        FormatCase{"ThreeMf", kThreeMfButton, "3mf",
+                   "3MF Files (*.3mf)|*.3mf|STL Files (*.stl)|*.stl|PLY Files (*.ply)|*.ply|"
+                   "OBJ Files (*.obj)|*.obj|All Files (*.*)|*.*||"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoundaryExportTest, TheDialogOpensWithTheMeshSizeAndBinaryStl) {
@@ -122,16 +151,26 @@ TEST_F(BoundaryExportTest, TheDialogOpensWithTheMeshSizeAndBinaryStl) {
         asked = true;
         EXPECT_EQ("Export Boundary Mesh", dialog.windowTitle());
         EXPECT_EQ(QString::number(view()->meshSize), dialog.edit(kLatticeField)->text());
-        auto* stl = qobject_cast<QRadioButton*>(dialog.control(kStlButton));
-        auto* ply = qobject_cast<QRadioButton*>(dialog.control(kPlyButton));
-        ASSERT_NE(nullptr, stl);
-        ASSERT_NE(nullptr, ply);
-        EXPECT_EQ("Binary STL", stl->text());
-        EXPECT_EQ("Binary PLY", ply->text());
-        EXPECT_TRUE(stl->isChecked());
-        EXPECT_FALSE(ply->isChecked());
-        clickRadio(ply);  // one format at a time
-        EXPECT_FALSE(stl->isChecked());
+        EXPECT_EQ("1000000", dialog.edit(CBoundaryMeshDlg::kIdTriangleBudget)->text());
+        EXPECT_EQ("100", dialog.edit(CBoundaryMeshDlg::kIdPrintSize)->text());
+        EXPECT_EQ("2", dialog.edit(CBoundaryMeshDlg::kIdBase)->text());
+        auto* largest =
+            qobject_cast<QRadioButton*>(dialog.control(CBoundaryMeshDlg::kIdLargestPiece));
+        ASSERT_NE(nullptr, largest);
+        EXPECT_EQ("Largest Piece", largest->text());
+        EXPECT_TRUE(largest->isChecked());
+        const std::pair<int, const char*> formats[] = {{kStlButton, "Binary STL"},
+                                                       {kPlyButton, "Binary PLY"},
+                                                       {kObjButton, "OBJ"},
+                                                       {kThreeMfButton, "3MF"}};
+        for (const auto& [id, text] : formats) {
+            auto* button = qobject_cast<QRadioButton*>(dialog.control(id));
+            ASSERT_NE(nullptr, button) << text;
+            EXPECT_EQ(text, button->text());
+            EXPECT_EQ(id == kStlButton, button->isChecked()) << text;
+        }
+        clickRadio(dialog.control(kPlyButton));  // one format at a time
+        EXPECT_FALSE(qobject_cast<QRadioButton*>(dialog.control(kStlButton))->isChecked());
         click(dialog.control(fw::kIdCancel));
     });
     ASSERT_TRUE(command(cmd::kExportBoundaryMesh));

@@ -1,14 +1,20 @@
 // The parameter file commands with the real file dialogs, typed into as a
 // user does.
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "framework/dialog_owner.h"
+#include "framework/frame_status_bar.h"
 #include "framework/qt_prompts.h"
 #include "tests/app/app_test_fixture.h"
+#include "ui/boundary_mesh_dialog.h"
 #include "ui/command_ids.h"
 
 namespace velmora::testing {
@@ -107,6 +113,52 @@ TEST_F(FileDialogTest, AFailedLoadInAMissingFolderIsProposedWholeTheNextTime) {
     inFileDialog(cmd::kLoadParameterFile, QString(), missing);
     EXPECT_EQ(2, dialogs->messages.size());
     EXPECT_EQ("Error, Opening File:" + missing, dialogs->messages.back());
+}
+
+// Export Boundary Mesh with 3MF chosen: the file dialog proposes and keeps
+// the 3MF ending and its filter, refuses "mesh.obj" while it stays open, and
+// adds the ending to a name typed without one.
+TEST_F(FileDialogTest, TheBoundaryMeshDialogKeepsTheFormatsEnding) {
+    whenModal<CBoundaryMeshDlg>([&](CBoundaryMeshDlg& dialog) {
+        typeInto(dialog.edit(CBoundaryMeshDlg::kIdLatticeSize), QStringLiteral("8"));
+        QWidget* threeMf = dialog.control(CBoundaryMeshDlg::kIdFirstFormat + 3);
+        ASSERT_NE(nullptr, threeMf);
+        QTest::mouseClick(threeMf, Qt::LeftButton, {},
+                          QPoint(threeMf->height() / 2, threeMf->height() / 2));
+        click(dialog.control(fw::kIdOk));
+    });
+    bool ran = false;
+    QString refusal;
+    whenModal<QFileDialog>([&](QFileDialog& dialog) {
+        ran = true;
+        QLineEdit* field = nameField(dialog);
+        ASSERT_NE(nullptr, field);
+        EXPECT_EQ("Velmor1-boundary.3mf", field->text());
+        EXPECT_TRUE(dialog.selectedNameFilter().startsWith("3MF Files"))
+            << dialog.selectedNameFilter().toStdString();
+        dialog.setDirectory(dir.path());
+        typeInto(field, QStringLiteral("mesh.obj"));
+        whenModal<QMessageBox>([&](QMessageBox& box) {
+            refusal = box.text();
+            box.accept();
+        });
+        ASSERT_TRUE(runUntil([&] { return acceptButton(dialog)->isEnabled(); }));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return !refusal.isEmpty(); }));
+        EXPECT_TRUE(dialog.isVisible());
+        typeInto(field, QStringLiteral("mesh"));
+        ASSERT_TRUE(runUntil([&] { return acceptButton(dialog)->isEnabled(); }));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_TRUE(command(cmd::kExportBoundaryMesh));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ("The file name must end in .3mf for the format chosen.", refusal);
+    EXPECT_EQ(QStringList(), dialogs->messages);
+    EXPECT_FALSE(QFileInfo::exists(tempPath("mesh.obj")));
+    EXPECT_TRUE(fileBytes(tempPath("mesh.3mf")).starts_with("PK"))
+        << QDir(dir.path()).entryList().join(u' ').toStdString() << " / "
+        << frame->frameStatusBar()->messageText().toStdString();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ declare -A may_include=(
   [export]="common fractal mesh shading picture"
   [framework]="common"
   [tools]="common fractal kernels mesh shading picture render headless export params"
-  [ui]="common fractal mesh shading params framework"
+  [ui]="common fractal mesh shading export params framework"
   [app]="common fractal kernels mesh jobs shading picture render headless export params framework ui"
 )
 

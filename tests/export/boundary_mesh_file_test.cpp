@@ -54,27 +54,32 @@ BoundaryLattice sphereLattice(int size) {
     return boundaryLatticeOf(p, size);
 }
 
+Expected<std::optional<PrintFigures>> write(const std::string& path, const BoundaryLattice& lattice,
+                                            const PrintProgress& progress = {}) {
+    return writeBoundaryMeshFile(path, lattice, PrintOptions{}, ViewParameters{}, progress);
+}
+
 TEST_F(BoundaryMeshFile, PlyHeaderCountsWhatFollows) {
-    const Expected<std::optional<BoundaryMeshFigures>> written =
-        writeBoundaryMeshFile(path("ball.ply"), sphereLattice(8));
+    const Expected<std::optional<PrintFigures>> written = write(path("ball.ply"), sphereLattice(8));
     ASSERT_TRUE(written) << written.error();
     ASSERT_TRUE(*written);
-    const BoundaryMeshFigures& figures = **written;
+    const PrintFigures& figures = **written;
     const std::string header =
         "ply\nformat binary_little_endian 1.0\ncomment Velmora boundary mesh\nelement vertex " +
         std::to_string(figures.vertices) +
-        "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+        "\nproperty float x\nproperty float y\nproperty float z\nproperty uchar red\n"
+        "property uchar green\nproperty uchar blue\nelement face " +
         std::to_string(figures.triangles) +
         "\nproperty list uchar int vertex_indices\nend_header\n";
     const std::string bytes = read("ball.ply");
     ASSERT_TRUE(bytes.starts_with(header));
-    EXPECT_EQ(bytes.size(), header.size() + 12 * figures.vertices + 13 * figures.triangles);
+    EXPECT_EQ(bytes.size(), header.size() + 15 * figures.vertices + 13 * figures.triangles);
 }
 
 TEST_F(BoundaryMeshFile, CancellingLeavesTheOldFileAndNothingElse) {
     std::ofstream(folder_ / "old.stl") << "older contents";
-    const Expected<std::optional<BoundaryMeshFigures>> written =
-        writeBoundaryMeshFile(path("old.stl"), sphereLattice(8), [](double) { return false; });
+    const Expected<std::optional<PrintFigures>> written =
+        write(path("old.stl"), sphereLattice(8), [](PrintStage, double) { return false; });
     ASSERT_TRUE(written) << written.error();
     EXPECT_FALSE(*written);
     EXPECT_EQ(read("old.stl"), "older contents");
@@ -90,17 +95,18 @@ TEST_F(BoundaryMeshFile, RefusedInputsWriteNothing) {
     const Case cases[] = {
         {"zero.stl", 0, "Boundary mesh size must be at least 2."},
         {"one.ply", 1, "Boundary mesh size must be at least 2."},
-        {"mesh.obj", 8,
-         "Cannot write \"" + path("mesh.obj") + "\": the name must end in .stl or .ply"},
+        {"mesh.dae", 8,
+         "Cannot write \"" + path("mesh.dae") +
+             "\": the name must end in .stl, .ply, .obj or .3mf"},
     };
     for (const Case& c : cases) {
-        const Expected<std::optional<BoundaryMeshFigures>> written =
-            writeBoundaryMeshFile(path(c.name), sphereLattice(c.size));
+        const Expected<std::optional<PrintFigures>> written =
+            write(path(c.name), sphereLattice(c.size));
         EXPECT_FALSE(written) << c.name;
         EXPECT_EQ(written.error(), c.message) << c.name;
     }
-    const Expected<std::optional<BoundaryMeshFigures>> beyond =
-        writeBoundaryMeshFile(path("huge.stl"), sphereLattice(29999));
+    const Expected<std::optional<PrintFigures>> beyond =
+        write(path("huge.stl"), sphereLattice(29999));
     ASSERT_FALSE(beyond);
     EXPECT_TRUE(beyond.error().starts_with("Boundary mesh size 29999 needs ")) << beyond.error();
     EXPECT_TRUE(names().empty());

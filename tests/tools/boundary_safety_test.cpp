@@ -228,32 +228,27 @@ TEST_F(BoundarySafety, AFullDiskLeavesAHardLinkedTargetWhole) {
     }
 }
 
-// The standard output gets the STL whole from $TMPDIR; when that folder is
-// too small, the message names it rather than the output.
-TEST_F(BoundarySafety, TheSpoolHonoursTmpdirAndNamesIt) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a ThreadSanitizer build's writes to a small tmpfs fail with ENOSPC, "
-                    "however little they write";
-#endif
+// The mesh is whole in memory before its file is written, so every count
+// goes before the data and no target needs a spool: the standard output
+// gets the STL directly, and a temporary folder too small to hold it is
+// neither used nor blamed. A PLY to a regular file beside it needs no room
+// there either.
+TEST_F(BoundarySafety, NoTargetNeedsASpoolInTmpdir) {
     const fs::path disk = smallDisk("size=64k");
     if (disk.empty()) GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
     const char* previous = std::getenv("TMPDIR");
     const std::string kept = previous ? previous : "";
     ::setenv("TMPDIR", disk.c_str(), 1);
-    const ProcessResult small = run({"-q", "--boundary", "-", "--boundary-size", "40"});
-    const ProcessResult roomy = run({"-q", "--boundary", "-", "--boundary-size", "8"});
+    const ProcessResult piped = run({"-q", "--boundary", "-", "--boundary-size", "40"});
+    const ProcessResult ply = run({"-q", "--boundary", "mesh.ply", "--boundary-size", "40"});
     previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
-    EXPECT_EQ(small.exitCode, 1);
-    EXPECT_EQ(small.err,
-              "velmora-render: Cannot write \"/dev/stdout\": No space left on device "
-              "in the temporary folder \"" +
-                  disk.string() + "\"\n");
-    EXPECT_EQ(small.out, "");
-    EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
-    ASSERT_GT(roomy.out.size(), 84u);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    ASSERT_GT(piped.out.size(), 64u * 1024u) << "more than the temporary folder holds";
     std::uint32_t count = 0;
-    for (int n = 3; n >= 0; --n) count = count << 8 | static_cast<unsigned char>(roomy.out[80 + n]);
-    EXPECT_EQ(roomy.out.size(), 84u + 50u * count);
+    for (int n = 3; n >= 0; --n) count = count << 8 | static_cast<unsigned char>(piped.out[80 + n]);
+    EXPECT_EQ(piped.out.size(), 84u + 50u * count);
+    EXPECT_EQ(ply.exitCode, 0) << ply.err;
+    EXPECT_GT(readFile("mesh.ply").size(), 64u * 1024u);
     EXPECT_TRUE(names(disk).empty());
 }
 

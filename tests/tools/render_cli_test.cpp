@@ -68,6 +68,11 @@ ErrorCase usage(const char* name, std::vector<std::string> arguments, std::strin
     return {name, std::move(arguments), 2, std::move(message)};
 }
 
+// A run refused after the start: the message in full.
+ErrorCase refused(const char* name, std::vector<std::string> arguments, std::string message) {
+    return {name, std::move(arguments), 1, std::move(message)};
+}
+
 // For file errors the message only has to name the file.
 ErrorCase fileError(const char* name, std::vector<std::string> arguments, std::string path) {
     return {name, std::move(arguments), 1, "\"" + path + "\""};
@@ -110,8 +115,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "none/out.ply"),
         fileError("ParamsUnwritable", {"--write-params", "none/p.vlm", "--cloud", "out.ply"},
                   "none/p.vlm"),
-        usage("BoundaryOfUnknownKind", {"--boundary", "mesh.obj"},
-              "cannot write a boundary mesh to \"mesh.obj\": the name must end in .stl or .ply"),
+        usage("BoundaryOfUnknownKind", {"--boundary", "mesh.dae"},
+              "cannot write a boundary mesh to \"mesh.dae\": the name must end in .stl, .ply, "
+              ".obj or .3mf"),
+        usage("TrianglesZero", {"--boundary", "out.ply", "--triangles", "0"},
+              "the triangle budget must be 'all' or a whole number of at least 4, not '0'"),
+        usage("TrianglesBelowATetrahedron", {"--boundary", "out.ply", "--triangles=3"},
+              "the triangle budget must be 'all' or a whole number of at least 4, not '3'"),
+        usage("PrintSizeZero", {"--boundary", "out.ply", "--print-size", "0"},
+              "the print size must be a number of millimetres from 1 to 2000, not '0'"),
+        usage("PrintSizeNegative", {"--boundary", "out.ply", "--print-size=-80"},
+              "the print size must be a number of millimetres from 1 to 2000, not '-80'"),
+        usage("PrintSizeAbsurd", {"--boundary", "out.ply", "--print-size", "1e9"},
+              "the print size must be a number of millimetres from 1 to 2000, not '1e9'"),
+        usage("PiecesUnknown", {"--boundary", "out.ply", "--pieces", "most"},
+              "the pieces kept must be 'largest', 'all' or a share of the largest piece's volume "
+              "such as '5%', not 'most'"),
+        usage("BaseWithoutPrintSize", {"--boundary", "out.ply", "--base", "2"},
+              "'--base' needs '--print-size': its millimetres are those of the print"),
+        usage("MinWallWithoutPrintSize", {"--boundary", "out.ply", "--min-wall", "1"},
+              "'--min-wall' needs '--print-size': its millimetres are those of the print"),
+        usage("PrintOptionWithoutBoundary", {"--cloud", "out.ply", "--triangles", "5000"},
+              "'--triangles' applies to '--boundary' only"),
+        refused("BaseAboveTheShape",
+                {"--boundary", "out.ply", "--boundary-size", "8", "--print-size", "50", "--base",
+                 "60"},
+                "A base of 60 mm cuts away the whole shape; choose a smaller base."),
         usage("BoundarySizeZero", {"--boundary", "out.stl", "--boundary-size", "0"},
               "Boundary mesh size must be at least 2."),
         usage("BoundarySizeOne", {"--boundary", "out.stl", "--boundary-size", "1"},
@@ -186,8 +215,10 @@ TEST_F(RenderCli, HelpListsEveryOption) {
         EXPECT_TRUE(result.out.starts_with("Usage: velmora-render [options] [PARAMS.vlm]\n"));
         for (const char* option :
              {"--mesh N", "--size WxH", "--mode cloud|surface", "--cloud FILE.ply",
-              "--surface FILE.ply", "--boundary FILE.stl|FILE.ply", "--boundary-size N",
-              "--write-params FILE.vlm", "-q, --quiet", "-h, --help", "--version"})
+              "--surface FILE.ply", "--boundary FILE.stl|FILE.ply|FILE.obj|FILE.3mf",
+              "--boundary-size N", "--pieces largest|all|P%", "--triangles N|all",
+              "--print-size MM", "--base MM", "--min-wall MM", "--write-params FILE.vlm",
+              "-q, --quiet", "-h, --help", "--version"})
             EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -366,6 +397,19 @@ TEST_F(RenderCli, BoundaryBeyondMemoryIsAUsageError) {
     EXPECT_FALSE(exists("out.stl"));
 }
 
+// A print: its size, base and walls reported with the mesh's figures.
+TEST_F(RenderCli, PrintReadyBoundaryReportsItsSizeBaseAndWalls) {
+    const ProcessResult result = run({"-q", "--boundary", "print.3mf", "--boundary-size", "24",
+                                      "--print-size", "80", "--base", "4", "--min-wall", "1.5"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.starts_with("velmora-render: boundary mesh \"print.3mf\": "))
+        << result.err;
+    for (const char* part : {" mm³, ", "; 1 piece kept", "; 80 x ", " mm, base ",
+                             "; thinnest wall ", " of the surface thinner than 1.5 mm\n"})
+        EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
+    EXPECT_TRUE(readFile("print.3mf").starts_with("PK")) << "a zip package";
+}
+
 // Binary STL: 80 header bytes, the count, 50 bytes per triangle; the count
 // is the one reported with the other figures.
 TEST_F(RenderCli, BoundaryStlHoldsTheTrianglesItReports) {
@@ -406,8 +450,8 @@ TEST_F(RenderCli, AFileNamedDashIsGivenAsDotSlashDash) {
     const ProcessResult bare = run({"-q", "--boundary", "./-"});
     EXPECT_EQ(bare.exitCode, 2);
     EXPECT_TRUE(bare.err.starts_with(
-        "velmora-render: cannot write a boundary mesh to \"./-\": the name must end in .stl or "
-        ".ply"))
+        "velmora-render: cannot write a boundary mesh to \"./-\": the name must end in .stl, "
+        ".ply, .obj or .3mf"))
         << bare.err;
 }
 

@@ -1,0 +1,361 @@
+#include "mesh/edge_collapser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace velmora {
+
+namespace {
+
+// Below this quality a triangle's normal says little (rounding turns it), so
+// its turn is judged against the surface around it instead.
+constexpr double kTrustedNormalQuality = 0.05;
+
+// Cleaning takes the edges of triangles below this quality as well.
+constexpr double kPoorQuality = 0.1;
+
+// keepGoing is asked after this many candidates.
+constexpr std::size_t kCandidatesPerQuestion = 4096;
+
+}  // namespace
+
+EdgeCollapser::EdgeCollapser(EditMesh& mesh, TriangleGrid& grid, CollapseOrder order,
+                             const CollapseLimits& limits)
+    : mesh_(mesh), grid_(grid), order_(order), limits_(limits) {}
+
+double EdgeCollapser::cost(Index u, Index v) const {
+    if (order_ == CollapseOrder::shortestEdge)
+        return squaredLength(mesh_.point(u) - mesh_.point(v));
+    return (mesh_.quadric(u) + mesh_.quadric(v)).error(mesh_.point(v));
+}
+
+bool EdgeCollapser::withinLimit(Index u, Index v, Index c) const {
+    const double c2 = cost(u, v);
+    if (order_ == CollapseOrder::leastError) return c2 <= limits_.maxError * limits_.maxError;
+    if (c2 <= limits_.maxEdge * limits_.maxEdge) return true;
+    // A longer edge of a sliver goes when the surface hardly moves.
+    const double quality =
+        std::min(triangleQuality(mesh_.triangle(EditMesh::triangleOf(c))),
+                 triangleQuality(mesh_.triangle(EditMesh::triangleOf(mesh_.opposite(c)))));
+    return quality < kPoorQuality && (mesh_.quadric(u) + mesh_.quadric(v)).error(mesh_.point(v)) <=
+                                         limits_.maxEdge * limits_.maxEdge;
+}
+
+void EdgeCollapser::push(Index u, Index v, Index c) {
+    if (!mesh_.complete(u) || !mesh_.complete(v)) return;
+    if (mesh_.onBase(u) && !mesh_.onBase(v)) return;
+    if (!withinLimit(u, v, c)) return;
+    heap_.push({static_cast<float>(cost(u, v)), u, v, mesh_.stamp(u), mesh_.stamp(v)});
+}
+
+void EdgeCollapser::consider(Index v) {
+    if (!mesh_.vertexAlive(v) || !mesh_.complete(v)) return;
+    mesh_.forEachCornerAround(v, [this, v](Index corner) {
+        // The edge v → w faces prev(corner).
+        const Index w = mesh_.vertexAt(EditMesh::next(corner));
+        const Index facing = EditMesh::prev(corner);
+        const bool forward = !mesh_.onBase(v) || mesh_.onBase(w);
+        const bool backward = !mesh_.onBase(w) || mesh_.onBase(v);
+        if (forward && (!backward || cost(v, w) <= cost(w, v)))
+            push(v, w, facing);
+        else if (backward)
+            push(w, v, mesh_.opposite(facing));
+    });
+}
+
+std::size_t EdgeCollapser::run(std::size_t targetTriangles,
+                               const std::function<bool()>& keepGoing) {
+    std::size_t done = 0, looked = 0;
+    stopped_ = false;
+    while (!heap_.empty() && mesh_.liveTriangles() > targetTriangles) {
+        if (keepGoing && ++looked % kCandidatesPerQuestion == 0 && !keepGoing()) {
+            stopped_ = true;
+            break;
+        }
+        const Candidate candidate = heap_.top();
+        heap_.pop();
+        if (!mesh_.vertexAlive(candidate.u) || !mesh_.vertexAlive(candidate.v)) continue;
+        if (mesh_.stamp(candidate.u) != candidate.stampU ||
+            mesh_.stamp(candidate.v) != candidate.stampV)
+            continue;
+        if (tryCollapse(candidate.u, candidate.v) || tryCollapse(candidate.v, candidate.u)) ++done;
+    }
+    return done;
+}
+
+EdgeCollapser::Index EdgeCollapser::cornerOfEdge(Index u, Index v) const {
+    Index found = EditMesh::kNone;
+    mesh_.forEachCornerAround(u, [&](Index corner) {
+        if (mesh_.vertexAt(EditMesh::next(corner)) == v) found = EditMesh::prev(corner);
+    });
+    return found;
+}
+
+void EdgeCollapser::nextMark() {
+    if (vertexMark_.size() < mesh_.vertexSlots()) vertexMark_.resize(mesh_.vertexSlots(), 0);
+    if (triangleMark_.size() < mesh_.triangleSlots())
+        triangleMark_.resize(mesh_.triangleSlots() + mesh_.triangleSlots() / 2, 0);
+    if (++mark_ == 0) {
+        std::fill(vertexMark_.begin(), vertexMark_.end(), 0u);
+        std::fill(triangleMark_.begin(), triangleMark_.end(), 0u);
+        mark_ = 1;
+    }
+}
+
+bool EdgeCollapser::linkConditionHolds(Index c) {
+    const Index u = mesh_.vertexAt(EditMesh::next(c));
+    const Index v = mesh_.vertexAt(EditMesh::prev(c));
+    const Index x = mesh_.vertexAt(c);
+    const Index y = mesh_.vertexAt(mesh_.opposite(c));
+    if (x == y) return false;
+    int degreeU = 0, degreeV = 0, common = 0;
+    mesh_.forEachCornerAround(u, [&](Index corner) {
+        vertexMark_[mesh_.vertexAt(EditMesh::next(corner))] = mark_;
+        ++degreeU;
+    });
+    mesh_.forEachCornerAround(v, [&](Index corner) {
+        if (vertexMark_[mesh_.vertexAt(EditMesh::next(corner))] == mark_) ++common;
+        ++degreeV;
+    });
+    return common == 2 && degreeU + degreeV - 4 >= 3 && mesh_.degree(x) > 3 && mesh_.degree(y) > 3;
+}
+
+void EdgeCollapser::setNormals(Shape& shape) {
+    shape.normal = areaNormal(shape.points);
+    const double l = length(shape.normal);
+    shape.unitNormal = l > 0.0 ? (1.0 / l) * shape.normal : Vector3{};
+}
+
+EdgeCollapser::Shape EdgeCollapser::shapeOf(Index t) const {
+    Shape shape;
+    shape.t = t;
+    shape.vertices = mesh_.triangleVertices(t);
+    for (Index& corner : shape.vertices)
+        if (corner == movingU_) corner = movingV_;
+    for (int n = 0; n < 3; ++n) shape.points[n] = mesh_.point(shape.vertices[n]);
+    setNormals(shape);
+    return shape;
+}
+
+Box3 EdgeCollapser::boxOf(const Triangle3& t) const {
+    Box3 box{t[0], t[0]};
+    for (const Vector3& p : t) {
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                    std::max(box.high.z, p.z)};
+    }
+    const double m = limits_.margin;
+    box.low = box.low - Vector3{m, m, m};
+    box.high = box.high + Vector3{m, m, m};
+    return box;
+}
+
+bool EdgeCollapser::shapesHold(Index u, Index v, Index c) {
+    fan_.clear();
+    vanishing_ = {EditMesh::triangleOf(c), EditMesh::triangleOf(mesh_.opposite(c))};
+    Vector3 surfaceNormal{};
+    std::array<Index, 32> before{};
+    std::size_t count = 0;
+    bool small = true;
+    mesh_.forEachCornerAround(u, [&](Index corner) {
+        const Index t = EditMesh::triangleOf(corner);
+        surfaceNormal = surfaceNormal + areaNormal(mesh_.triangle(t));
+        triangleMark_[t] = mark_;
+        if (t == vanishing_[0] || t == vanishing_[1]) return;
+        if (count < before.size())
+            before[count++] = t;
+        else
+            small = false;
+    });
+    if (!small) return false;
+    movingU_ = u;
+    movingV_ = v;
+    const Vector3 removed = mesh_.point(u);
+    double nearest = INFINITY;
+    for (std::size_t n = 0; n < count; ++n) {
+        const Triangle3 old = mesh_.triangle(before[n]);
+        const Shape after = shapeOf(before[n]);
+        if (order_ == CollapseOrder::shortestEdge && hasShortEdge(after)) {
+            // A sliver still: later collapses remove it.
+            fan_.push_back(after);
+            continue;
+        }
+        const Vector3 normalBefore = areaNormal(old);
+        const double qualityBefore = triangleQuality(old);
+        const double qualityAfter = triangleQuality(after.points);
+        if (!(qualityAfter > 0.0)) return false;
+        if (qualityAfter < std::min(limits_.minQuality, qualityBefore)) return false;
+        const bool trusted = qualityBefore >= kTrustedNormalQuality;
+        const Vector3 reference = trusted ? normalBefore : surfaceNormal;
+        const double cosine =
+            dot(after.normal, reference) / (length(after.normal) * length(reference));
+        if (!(cosine > (trusted ? limits_.minNormalCosine : 0.0))) return false;
+        if (order_ == CollapseOrder::leastError)
+            nearest = std::min(nearest, squaredDistanceToTriangle(removed, after.points));
+        fan_.push_back(after);
+    }
+    return order_ != CollapseOrder::leastError || nearest <= limits_.maxError * limits_.maxError;
+}
+
+namespace {
+
+// The points lie beyond margin on one side of the plane through origin with
+// the unit normal (a zero normal has no sides).
+bool allBeyondPlane(const Vector3& origin, const Vector3& unitNormal, double margin,
+                    std::initializer_list<Vector3> points) {
+    bool above = true, below = true;
+    for (const Vector3& p : points) {
+        const double d = dot(p - origin, unitNormal);
+        above = above && d > margin;
+        below = below && d < -margin;
+    }
+    return above || below;
+}
+
+// Two triangles s a1 a2 and s b1 b2 facing about the same way, seen along
+// their mean normal: when neither sector at s holds a corner of the other,
+// with a small angle to spare, they meet only at s.
+bool sectorsApart(const Vector3& s, const Vector3& a1, const Vector3& a2, const Vector3& normalA,
+                  const Vector3& b1, const Vector3& b2, const Vector3& normalB) {
+    constexpr double kLeastSine = 1e-6;
+    if (!(dot(normalA, normalB) > 0.25)) return false;
+    const Vector3 n = normalA + normalB;
+    const auto unit = [&s](const Vector3& p) {
+        const Vector3 d = p - s;
+        return (1.0 / length(d)) * d;
+    };
+    const Vector3 da1 = unit(a1), da2 = unit(a2), db1 = unit(b1), db2 = unit(b2);
+    const auto turn = [&n](const Vector3& p, const Vector3& q) { return dot(n, cross(p, q)); };
+    // Both sectors must turn the right way and stay below a half turn.
+    if (!(turn(da1, da2) > kLeastSine) || !(turn(db1, db2) > kLeastSine)) return false;
+    const auto outside = [&turn](const Vector3& p, const Vector3& q, const Vector3& x) {
+        return turn(p, x) < -kLeastSine || turn(x, q) < -kLeastSine;
+    };
+    return outside(da1, da2, db1) && outside(da1, da2, db2) && outside(db1, db2, da1) &&
+           outside(db1, db2, da2);
+}
+
+}  // namespace
+
+bool EdgeCollapser::pairApart(const Shape& a, const Shape& b) const {
+    int shared = 0, inA = 0, inB = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a.vertices[i] == b.vertices[j]) {
+                ++shared;
+                inA |= 1 << i;
+                inB |= 1 << j;
+            }
+    const double margin = limits_.margin;
+    const Triangle3 &pa = a.points, &pb = b.points;
+    switch (shared) {
+        case 0:
+            if (allBeyondPlane(pa[0], a.unitNormal, margin, {pb[0], pb[1], pb[2]}) ||
+                allBeyondPlane(pb[0], b.unitNormal, margin, {pa[0], pa[1], pa[2]}))
+                return true;
+            return trianglesApart(pa, pb, margin);
+        case 1: {
+            // Sharing one corner, two triangles meet elsewhere only where
+            // the edge across from it in one reaches the other.
+            const int i = inA == 1 ? 0 : inA == 2 ? 1 : 2;
+            const int j = inB == 1 ? 0 : inB == 2 ? 1 : 2;
+            const Vector3 &a1 = pa[(i + 1) % 3], &a2 = pa[(i + 2) % 3];
+            const Vector3 &b1 = pb[(j + 1) % 3], &b2 = pb[(j + 2) % 3];
+            if (sectorsApart(pa[i], a1, a2, a.unitNormal, b1, b2, b.unitNormal)) return true;
+            const bool farA = allBeyondPlane(pb[j], b.unitNormal, margin, {a1, a2});
+            const bool farB = allBeyondPlane(pa[i], a.unitNormal, margin, {b1, b2});
+            if (farA && farB) return true;
+            return (farA || segmentApart(a1, a2, pb, margin)) &&
+                   (farB || segmentApart(b1, b2, pa, margin));
+        }
+        case 2: {
+            // Sharing an edge, they meet elsewhere only when folded flat.
+            const int i = (7 & ~inA) == 1 ? 0 : (7 & ~inA) == 2 ? 1 : 2;
+            const int j = (7 & ~inB) == 1 ? 0 : (7 & ~inB) == 2 ? 1 : 2;
+            const double m2 = margin * margin;
+            return (allBeyondPlane(pb[(j + 1) % 3], b.unitNormal, margin, {pa[i]}) ||
+                    squaredDistanceToTriangle(pa[i], pb) > m2) &&
+                   (allBeyondPlane(pa[(i + 1) % 3], a.unitNormal, margin, {pb[j]}) ||
+                    squaredDistanceToTriangle(pb[j], pa) > m2);
+        }
+        default:
+            return false;
+    }
+}
+
+bool EdgeCollapser::hasShortEdge(const Shape& shape) const {
+    const double limit = limits_.maxEdge * limits_.maxEdge;
+    const Triangle3& p = shape.points;
+    return squaredLength(p[1] - p[0]) < limit || squaredLength(p[2] - p[1]) < limit ||
+           squaredLength(p[0] - p[2]) < limit;
+}
+
+bool EdgeCollapser::clearOfOthers() {
+    const bool cleaning = order_ == CollapseOrder::shortestEdge;
+    // The triangles near the new fan, found once for all of it.
+    boxes_.clear();
+    Box3 all{};
+    for (std::size_t n = 0; n < fan_.size(); ++n) {
+        boxes_.push_back(boxOf(fan_[n].points));
+        const Box3& b = boxes_.back();
+        all = n == 0 ? b
+                     : Box3{{std::min(all.low.x, b.low.x), std::min(all.low.y, b.low.y),
+                             std::min(all.low.z, b.low.z)},
+                            {std::max(all.high.x, b.high.x), std::max(all.high.y, b.high.y),
+                             std::max(all.high.z, b.high.z)}};
+    }
+    near_.clear();
+    grid_.forEachMeeting(all, [&](Index other) {
+        if (triangleMark_[other] == mark_) return;
+        Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}};
+        if (cleaning && hasShortEdge(shape)) return;
+        setNormals(shape);
+        near_.push_back(shape);
+    });
+    for (std::size_t n = 0; n < fan_.size(); ++n) {
+        const Shape& shape = fan_[n];
+        if (cleaning && hasShortEdge(shape)) continue;
+        const Box3& box = boxes_[n];
+        for (const Shape& other : near_) {
+            const Triangle3& p = other.points;
+            const auto outside = [](double low, double high, double a, double b, double c) {
+                return (a < low && b < low && c < low) || (a > high && b > high && c > high);
+            };
+            if (outside(box.low.x, box.high.x, p[0].x, p[1].x, p[2].x) ||
+                outside(box.low.y, box.high.y, p[0].y, p[1].y, p[2].y) ||
+                outside(box.low.z, box.high.z, p[0].z, p[1].z, p[2].z))
+                continue;
+            if (!pairApart(shape, other)) return false;
+        }
+        for (std::size_t m = n + 1; m < fan_.size(); ++m)
+            if (!(cleaning && hasShortEdge(fan_[m])) && !pairApart(shape, fan_[m])) return false;
+    }
+    return true;
+}
+
+bool EdgeCollapser::tryCollapse(Index u, Index v) {
+    if (!mesh_.complete(u) || !mesh_.complete(v)) return false;
+    if (mesh_.onBase(u) && !mesh_.onBase(v)) return false;
+    const Index c = cornerOfEdge(u, v);
+    if (c == EditMesh::kNone || !withinLimit(u, v, c)) return false;
+    nextMark();
+    if (!linkConditionHolds(c)) return false;
+    const bool sound = shapesHold(u, v, c) && clearOfOthers();
+    if (sound) apply(c, u, v);
+    movingU_ = movingV_ = EditMesh::kNone;
+    return sound;
+}
+
+void EdgeCollapser::apply(Index c, Index u, Index v) {
+    if (order_ == CollapseOrder::leastError)
+        largestError_ = std::max(largestError_, std::sqrt(cost(u, v)));
+    for (const Shape& shape : fan_) grid_.remove(shape.t);
+    for (Index t : vanishing_) grid_.remove(t);
+    mesh_.collapse(c);
+    movingU_ = movingV_ = EditMesh::kNone;
+    for (const Shape& shape : fan_) grid_.insert(shape.t, boxOf(shape.points));
+    consider(v);
+}
+
+}  // namespace velmora

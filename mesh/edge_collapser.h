@@ -1,0 +1,112 @@
+// Edge collapses that keep a closed mesh sound: each one merges a vertex
+// into a neighbour only where the mesh stays a 2-manifold (the link
+// condition), no triangle turns over or becomes a sliver, no triangle comes
+// closer than a margin to one it does not touch, and the surface moves no
+// further than the limit. Candidates are taken in order of their cost, the
+// cheapest first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <vector>
+
+#include "mesh/edit_mesh.h"
+#include "mesh/triangle_grid.h"
+
+namespace velmora {
+
+struct CollapseLimits {
+    // The least gap kept between triangles that share no corner.
+    double margin = 0.0;
+    // A new triangle is at least this good (triangleQuality), or no worse
+    // than the worst one it replaces.
+    double minQuality = 0.0;
+    // The least cosine between a triangle's normal before and after.
+    double minNormalCosine = 0.0;
+    // The most a collapse may move the surface: both the removed vertex's
+    // distance to the new triangles and the vertex's quadric error (as a
+    // distance) stay within it.
+    double maxError = 0.0;
+    // Cleaning: only edges shorter than this.
+    double maxEdge = 0.0;
+};
+
+enum class CollapseOrder { shortestEdge, leastError };
+
+class EdgeCollapser {
+public:
+    using Index = EditMesh::Index;
+
+    // The grid must list every live triangle of the mesh.
+    EdgeCollapser(EditMesh& mesh, TriangleGrid& grid, CollapseOrder order,
+                  const CollapseLimits& limits);
+
+    // Makes the edges at v candidates.
+    void consider(Index v);
+
+    // Collapses candidates while the mesh has more than target triangles and
+    // keepGoing() says so (asked now and then); returns the collapses done.
+    std::size_t run(std::size_t targetTriangles, const std::function<bool()>& keepGoing = {});
+
+    // The cost of merging u into v, as the order measures it.
+    double cost(Index u, Index v) const;
+
+    // The largest quadric error, as a distance, of the collapses done.
+    double largestError() const { return largestError_; }
+
+    // keepGoing said stop during the last run.
+    bool stopped() const { return stopped_; }
+
+private:
+    struct Candidate {
+        float cost;
+        Index u, v;
+        std::uint32_t stampU, stampV;
+        bool operator>(const Candidate& other) const { return cost > other.cost; }
+    };
+
+    // A triangle as it would be after the collapse being weighed.
+    struct Shape {
+        Index t;
+        std::array<Index, 3> vertices;
+        Triangle3 points;
+        Vector3 normal;  // twice the area, along the normal
+        Vector3 unitNormal;
+    };
+
+    bool withinLimit(Index u, Index v, Index c) const;
+    void push(Index u, Index v, Index c);
+    bool tryCollapse(Index u, Index v);
+    Index cornerOfEdge(Index u, Index v) const;
+    void nextMark();
+    bool linkConditionHolds(Index c);
+    bool shapesHold(Index u, Index v, Index c);
+    bool clearOfOthers();
+    bool hasShortEdge(const Shape& shape) const;
+    bool pairApart(const Shape& a, const Shape& b) const;
+    Shape shapeOf(Index t) const;
+    static void setNormals(Shape& shape);
+    Box3 boxOf(const Triangle3& t) const;
+    void apply(Index c, Index u, Index v);
+
+    EditMesh& mesh_;
+    TriangleGrid& grid_;
+    CollapseOrder order_;
+    CollapseLimits limits_;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap_;
+    double largestError_ = 0.0;
+    bool stopped_ = false;
+
+    // The collapse being weighed: u moves onto v.
+    Index movingU_ = EditMesh::kNone, movingV_ = EditMesh::kNone;
+    std::vector<Shape> fan_;        // triangles at u that stay (and change)
+    std::vector<Box3> boxes_;       // theirs, with the margin
+    std::vector<Shape> near_;       // the other triangles near them
+    std::vector<Index> vanishing_;  // the two that vanish
+    std::vector<std::uint32_t> vertexMark_;
+    std::vector<std::uint32_t> triangleMark_;
+    std::uint32_t mark_ = 0;
+};
+
+}  // namespace velmora

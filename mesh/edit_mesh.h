@@ -1,0 +1,126 @@
+// A closed, oriented triangle mesh being edited, as a corner table: corner
+// 3t + n is corner n of triangle t, at vertex vertexAt(c); opposite(c) is
+// the corner of the neighbouring triangle across the edge that c faces.
+// Triangles stream in and are linked to their neighbours as they come;
+// vertices whose triangles have all arrived are marked complete, and only
+// those take part in edits. An edge collapse merges one vertex into a
+// neighbour, keeping the neighbour's position, so every vertex keeps a
+// position of the mesh it was built from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fractal/view_state.h"
+#include "mesh/open_edges.h"
+#include "mesh/quadric.h"
+#include "mesh/triangle_geometry.h"
+
+namespace velmora {
+
+class EditMesh {
+public:
+    using Index = std::uint32_t;
+    static constexpr Index kNone = 0xffffffffu;
+
+    // planeArea: the triangle area from which a triangle's plane counts
+    // fully in its corners' quadrics; smaller triangles, whose normals
+    // rounding decides, count by their share of it.
+    explicit EditMesh(double planeArea = 0.0) : planeArea_(planeArea) {}
+
+    // onBase: the vertex lies on the flat base and must stay on it.
+    Index addVertex(const Point3f& position, bool onBase = false);
+    // Adds a triangle a → b → c (counter-clockwise seen from outside) and
+    // links it with the triangles already there.
+    Index addTriangle(Index a, Index b, Index c);
+    void markComplete(Index v) { flags_[v] |= kComplete; }
+
+    // ---- What there is ----
+    std::size_t vertexSlots() const { return positions_.size(); }
+    std::size_t triangleSlots() const { return corners_.size() / 3; }
+    std::size_t liveVertices() const { return liveVertices_; }
+    std::size_t liveTriangles() const { return liveTriangles_; }
+    std::size_t openEdges() const { return open_.size(); }
+
+    bool vertexAlive(Index v) const { return (flags_[v] & kAlive) != 0; }
+    bool complete(Index v) const { return (flags_[v] & kComplete) != 0; }
+    bool onBase(Index v) const { return (flags_[v] & kOnBase) != 0; }
+    bool triangleAlive(Index t) const { return corners_[3 * t] != kNone; }
+
+    const Point3f& position(Index v) const { return positions_[v]; }
+    Vector3 point(Index v) const { return toVector3(positions_[v]); }
+    const Quadric& quadric(Index v) const { return quadrics_[v]; }
+    std::uint32_t stamp(Index v) const { return stamps_[v]; }
+
+    Index vertexAt(Index corner) const { return corners_[corner]; }
+    Index opposite(Index corner) const { return opposite_[corner]; }
+    Index cornerOf(Index v) const { return cornerOf_[v]; }
+    static Index triangleOf(Index corner) { return corner / 3; }
+    static Index next(Index c) { return c % 3 == 2 ? c - 2 : c + 1; }
+    static Index prev(Index c) { return c % 3 == 0 ? c + 2 : c - 1; }
+    // The next corner at the same vertex, turning around it; kNone at an
+    // open edge.
+    Index swing(Index c) const {
+        const Index across = opposite_[prev(c)];
+        return across == kNone ? kNone : prev(across);
+    }
+
+    std::array<Index, 3> triangleVertices(Index t) const {
+        return {corners_[3 * t], corners_[3 * t + 1], corners_[3 * t + 2]};
+    }
+    Triangle3 triangle(Index t) const {
+        return {point(corners_[3 * t]), point(corners_[3 * t + 1]), point(corners_[3 * t + 2])};
+    }
+
+    // Calls f(corner) for each corner at the complete vertex v, turning once
+    // around it.
+    template <typename F>
+    void forEachCornerAround(Index v, F f) const {
+        const Index first = cornerOf_[v];
+        Index c = first;
+        do {
+            f(c);
+            c = swing(c);
+        } while (c != first && c != kNone);
+    }
+
+    int degree(Index v) const {
+        int n = 0;
+        forEachCornerAround(v, [&n](Index) { ++n; });
+        return n;
+    }
+
+    // ---- Edits ----
+    // Merges u = vertexAt(next(c)) into v = vertexAt(prev(c)); the two
+    // triangles on the edge u–v vanish. The caller has checked that the
+    // collapse keeps the mesh a 2-manifold.
+    void collapse(Index c);
+
+    // Adds to the vertex's quadric (a plane of a triangle it stood for).
+    void addQuadric(Index v, const Quadric& q) { quadrics_[v] += q; }
+
+    // Drops the dead slots; returns the new number of every old vertex
+    // (kNone for the dead), triangles keep their order.
+    std::vector<Index> compact();
+
+private:
+    enum : std::uint8_t { kAlive = 1, kComplete = 2, kOnBase = 4 };
+
+    void link(Index from, Index to, Index corner);
+    Quadric planeQuadric(Index t) const;
+
+    double planeArea_;
+    std::vector<Point3f> positions_;
+    std::vector<Quadric> quadrics_;
+    std::vector<Index> cornerOf_;
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::uint32_t> stamps_;
+    std::vector<Index> corners_;
+    std::vector<Index> opposite_;
+    OpenEdges open_;
+    std::size_t liveVertices_ = 0;
+    std::size_t liveTriangles_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,54 @@
+// Takes the boundary mesh as the builder hands it out, slab by slab, and
+// shapes it while it streams: every vertex is moved clear of the lattice's
+// samples, short edges and slivers are collapsed away as soon as all the
+// triangles around them have arrived, and once the mesh holds more
+// triangles than the budget, the cheapest collapses within the error bound
+// keep it near the budget. So the memory held follows the budget, not the
+// lattice. finish() makes the last collapses down to the budget.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "mesh/boundary_mesh.h"
+#include "mesh/edge_collapser.h"
+#include "mesh/print_mesh.h"
+
+namespace velmora {
+
+struct ShapingLimits {
+    // At most this many triangles; 0 keeps every one (cleaned only).
+    std::uint64_t triangleBudget = 0;
+    // The most the simplified surface may move, in the cloud's units.
+    double maxError = 0.0;
+    // The flat base: vertices at exactly this height stay on it.
+    std::optional<float> baseHeight;
+};
+
+class ShapedMeshSink : public BoundaryMeshSink {
+public:
+    ShapedMeshSink(const BoundaryLattice& lattice, const ShapingLimits& limits);
+    ~ShapedMeshSink() override;
+
+    void vertex(const Point3f& position) override;
+    void triangle(const std::array<std::uint32_t, 3>& corners,
+                  const std::array<Point3f, 3>& positions) override;
+
+    // The builder finished a slab: what it handed out before the previous
+    // one is complete. Returns false when keepGoing said stop.
+    bool slabDone(const std::function<bool()>& keepGoing);
+
+    // The last collapses; progress is told the share done. nullopt when
+    // cancelled.
+    std::optional<PrintMesh> finish(const std::function<bool(double)>& progress);
+
+    // The largest error of a collapse made, in the cloud's units.
+    double largestError() const;
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,171 @@
+#include "mesh/edge_collapser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/mesh/mesh_soundness.h"
+#include "tests/mesh/test_meshes.h"
+
+namespace velmora {
+namespace {
+
+using testing::Soundness;
+using testing::soundnessOf;
+
+Box3 boxOf(const Triangle3& t) {
+    Box3 box{t[0], t[0]};
+    for (const Vector3& p : t) {
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                    std::max(box.high.z, p.z)};
+    }
+    return box;
+}
+
+// A mesh taken in whole and edited; the result handed back.
+struct Editing {
+    explicit Editing(const PrintMesh& from) : grid(1.0) {
+        for (const Point3f& p : from.positions) mesh.addVertex(p);
+        for (const MeshTriangle& t : from.triangles) {
+            const EditMesh::Index added = mesh.addTriangle(t[0], t[1], t[2]);
+            grid.insert(added, boxOf(mesh.triangle(added)));
+        }
+        for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v) mesh.markComplete(v);
+    }
+
+    std::size_t collapse(CollapseOrder order, const CollapseLimits& limits, std::size_t target) {
+        EdgeCollapser collapser(mesh, grid, order, limits);
+        for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v) collapser.consider(v);
+        return collapser.run(target);
+    }
+
+    PrintMesh result() {
+        mesh.compact();
+        PrintMesh out;
+        for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v)
+            out.positions.push_back(mesh.position(v));
+        for (EditMesh::Index t = 0; t < mesh.triangleSlots(); ++t)
+            out.triangles.push_back(mesh.triangleVertices(t));
+        return out;
+    }
+
+    EditMesh mesh;
+    TriangleGrid grid;
+};
+
+CollapseLimits generous() {
+    CollapseLimits limits;
+    limits.maxError = 100.0;
+    limits.minNormalCosine = -1.0;
+    return limits;
+}
+
+// The smallest closed mesh is a tetrahedron: collapses go down to one and
+// no further, the mesh closed all the way.
+TEST(EdgeCollapser, SimplifiesDownToATetrahedronAndNoFurther) {
+    for (const PrintMesh& start : {testing::octahedron(), testing::tetrahedron()}) {
+        Editing editing(start);
+        editing.collapse(CollapseOrder::leastError, generous(), 0);
+        const PrintMesh left = editing.result();
+        EXPECT_EQ(4u, left.triangles.size());
+        EXPECT_EQ(4u, left.positions.size());
+        const Soundness s = soundnessOf(left);
+        EXPECT_TRUE(s.closedManifold());
+        EXPECT_EQ(0u, s.crossingPairs);
+    }
+}
+
+// Every vertex left is one the mesh had: collapses merge a vertex into a
+// neighbour where it stands.
+TEST(EdgeCollapser, KeepsPositionsOfTheMeshItWasGiven) {
+    const PrintMesh sphere = testing::icosphere(1.0, 3);
+    Editing editing(sphere);
+    CollapseLimits limits = generous();
+    limits.maxError = 0.05;
+    limits.minQuality = 0.1;
+    limits.minNormalCosine = 0.5;
+    EXPECT_GT(editing.collapse(CollapseOrder::leastError, limits, 200), 0u);
+    const PrintMesh left = editing.result();
+    EXPECT_GE(left.triangles.size(), 200u);
+    EXPECT_LT(left.triangles.size(), sphere.triangles.size() / 2);
+    for (const Point3f& p : left.positions)
+        EXPECT_NE(sphere.positions.end(),
+                  std::find(sphere.positions.begin(), sphere.positions.end(), p));
+    const Soundness s = soundnessOf(left);
+    EXPECT_TRUE(s.closedManifold());
+    EXPECT_EQ(0u, s.crossingPairs);
+    EXPECT_EQ(1u, s.components);
+    EXPECT_GE(s.worstQuality, 0.1);
+    EXPECT_LE(testing::largestDistance(sphere, left, 1.0), 0.05);
+}
+
+// Cleaning takes only short edges: a sphere of even triangles keeps all of
+// them, and a sliver's short edge goes.
+TEST(EdgeCollapser, CleaningTakesShortEdgesOnly) {
+    PrintMesh sphere = testing::icosphere(1.0, 2);
+    CollapseLimits limits;
+    limits.maxEdge = 0.01;
+    {
+        Editing editing(sphere);
+        EXPECT_EQ(0u, editing.collapse(CollapseOrder::shortestEdge, limits, 0));
+    }
+    // Move one vertex next to a neighbour: the edge between them is short.
+    const MeshTriangle first = sphere.triangles[0];
+    const Point3f a = sphere.positions[first[0]], b = sphere.positions[first[1]];
+    sphere.positions[first[0]] = {b.x + (a.x - b.x) * 0.001f, b.y + (a.y - b.y) * 0.001f,
+                                  b.z + (a.z - b.z) * 0.001f};
+    Editing editing(sphere);
+    EXPECT_EQ(1u, editing.collapse(CollapseOrder::shortestEdge, limits, 0));
+    const PrintMesh left = editing.result();
+    EXPECT_EQ(sphere.triangles.size() - 2, left.triangles.size());
+    EXPECT_TRUE(soundnessOf(left).closedManifold());
+    EXPECT_GT(soundnessOf(left).shortestEdge, 0.01);
+}
+
+// The area of the mesh's triangles lying wholly in the plane z = height.
+double flatArea(const PrintMesh& mesh, float height) {
+    double area = 0.0;
+    for (const MeshTriangle& t : mesh.triangles) {
+        const Point3f &a = mesh.positions[t[0]], &b = mesh.positions[t[1]],
+                      &c = mesh.positions[t[2]];
+        if (a.z == height && b.z == height && c.z == height)
+            area += length(areaNormal({toVector3(a), toVector3(b), toVector3(c)})) / 2.0;
+    }
+    return area;
+}
+
+// A vertex of the flat base is merged only into another one of the base, so
+// the base keeps its extent while the rest is simplified.
+TEST(EdgeCollapser, TheFlatBaseKeepsItsExtent) {
+    PrintMesh sphere = testing::icosphere(1.0, 3);
+    const float height = -0.5f;
+    for (Point3f& p : sphere.positions) p.z = std::max(p.z, height);
+    const double before = flatArea(sphere, height);
+    ASSERT_GT(before, 0.5);
+    EditMesh mesh;
+    TriangleGrid grid(1.0);
+    for (const Point3f& p : sphere.positions) mesh.addVertex(p, p.z == height);
+    for (const MeshTriangle& t : sphere.triangles) {
+        const EditMesh::Index added = mesh.addTriangle(t[0], t[1], t[2]);
+        grid.insert(added, boxOf(mesh.triangle(added)));
+    }
+    for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v) mesh.markComplete(v);
+    CollapseLimits limits = generous();
+    limits.maxError = 0.2;
+    EdgeCollapser collapser(mesh, grid, CollapseOrder::leastError, limits);
+    for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v) collapser.consider(v);
+    collapser.run(0);
+    mesh.compact();
+    PrintMesh left;
+    for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v)
+        left.positions.push_back(mesh.position(v));
+    for (EditMesh::Index t = 0; t < mesh.triangleSlots(); ++t)
+        left.triangles.push_back(mesh.triangleVertices(t));
+    ASSERT_LT(left.triangles.size(), sphere.triangles.size() / 4);
+    EXPECT_NEAR(before, flatArea(left, height), 0.05 * before);
+    EXPECT_TRUE(soundnessOf(left).closedManifold());
+}
+
+}  // namespace
+}  // namespace velmora
