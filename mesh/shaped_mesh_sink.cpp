@@ -93,11 +93,6 @@ struct ShapedMeshSink::Work {
         }
     }
 
-    // Larger triangles need larger cells, or a search looks at many.
-    void growGridCells() {
-        if (grid.reach() > grid.cellSize()) rebuildGrid(2.0 * grid.reach());
-    }
-
     const BoundaryLattice& lattice;
     ShapingLimits limits;
     double step;
@@ -169,7 +164,6 @@ bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
         if (w.streaming->stopped()) return false;
     }
     w.compactIfSparse();
-    w.growGridCells();
     return true;
 }
 

@@ -1,49 +1,77 @@
 #include "mesh/triangle_grid.h"
 
-#include <cmath>
 #include <utility>
 
 namespace velmora {
 
-std::size_t TriangleGrid::find(std::uint64_t key) const {
-    const std::size_t mask = cells_.size() - 1;
+namespace {
+
+// Boxes wider than the cells of this many levels share the last one.
+constexpr std::uint32_t kMostLevels = 48;
+
+}  // namespace
+
+std::size_t TriangleGrid::Level::find(std::uint64_t key) const {
+    if (cells.empty()) return kNoSlot;
+    const std::size_t mask = cells.size() - 1;
     for (std::size_t at = home(key);; at = (at + 1) & mask) {
-        if (cells_[at].key == key) return at;
-        if (cells_[at].key == kEmptyKey) return kNoSlot;
+        if (cells[at].key == key) return at;
+        if (cells[at].key == kEmptyKey) return kNoSlot;
     }
 }
 
-std::size_t TriangleGrid::findOrAdd(std::uint64_t key) {
-    if (2 * (usedCells_ + 1) > cells_.size()) grow();
-    const std::size_t mask = cells_.size() - 1;
-    std::size_t at = home(key);
-    while (cells_[at].key != key && cells_[at].key != kEmptyKey) at = (at + 1) & mask;
-    if (cells_[at].key == kEmptyKey) {
-        cells_[at].key = key;
-        ++usedCells_;
+std::uint32_t TriangleGrid::levelFor(double halfExtent) {
+    std::uint32_t level = 0;
+    double size = cellSize_;
+    while (!(2.0 * halfExtent <= size) && level + 1 < kMostLevels) {
+        ++level;
+        size *= 2.0;
+    }
+    while (levels_.size() <= level)
+        levels_.emplace_back(cellSize_ * std::ldexp(1.0, static_cast<int>(levels_.size())));
+    return level;
+}
+
+std::size_t TriangleGrid::findOrAdd(std::uint32_t level, std::uint64_t key) {
+    Level& l = levels_[level];
+    if (2 * (l.usedCells + 1) > l.cells.size()) grow(level);
+    const std::size_t mask = l.cells.size() - 1;
+    std::size_t at = l.home(key);
+    while (l.cells[at].key != key && l.cells[at].key != kEmptyKey) at = (at + 1) & mask;
+    if (l.cells[at].key == kEmptyKey) {
+        l.cells[at].key = key;
+        ++l.usedCells;
     }
     return at;
 }
 
-void TriangleGrid::grow() {
+void TriangleGrid::grow(std::uint32_t level) {
+    Level& l = levels_[level];
     std::vector<Cell> old;
-    old.swap(cells_);
-    cells_.resize(old.empty() ? 4096 : 2 * old.size());
-    usedCells_ = 0;
+    old.swap(l.cells);
+    l.cells.resize(old.empty() ? 256 : 2 * old.size());
+    l.usedCells = 0;
     for (Cell& cell : old) {
         if (cell.key == kEmptyKey) continue;
-        const std::size_t slot = findOrAdd(cell.key);
-        cells_[slot].listed = std::move(cell.listed);
-        for (std::uint32_t n = 0; n < cells_[slot].listed.size(); ++n)
-            places_[cells_[slot].listed[n].triangle] = {slot, n};
+        const std::size_t slot = findOrAdd(level, cell.key);
+        l.cells[slot].listed = std::move(cell.listed);
+        for (std::uint32_t n = 0; n < l.cells[slot].listed.size(); ++n)
+            places_[l.cells[slot].listed[n].triangle] = {slot, n, level};
     }
 }
 
 void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
     if (t >= places_.size()) places_.resize(std::max<std::size_t>(t + 1, places_.size() * 3 / 2));
     const Vector3 centre = 0.5 * (box.low + box.high);
-    reach_ = std::max({reach_, centre.x - box.low.x, centre.y - box.low.y, centre.z - box.low.z});
-    const std::size_t slot = findOrAdd(keyOf(cellOf(centre.x), cellOf(centre.y), cellOf(centre.z)));
+    const double halfExtent =
+        std::max({centre.x - box.low.x, centre.y - box.low.y, centre.z - box.low.z});
+    const std::uint32_t level = levelFor(halfExtent);
+    const std::size_t slot = findOrAdd(
+        level, keyOf(levels_[level].cellOf(centre.x), levels_[level].cellOf(centre.y),
+                     levels_[level].cellOf(centre.z)));
+    Level& l = levels_[level];
+    l.reach = std::max(l.reach, halfExtent);
+    ++l.listed;
     Listed listed{t,
                   {static_cast<float>(box.low.x), static_cast<float>(box.low.y),
                    static_cast<float>(box.low.z)},
@@ -55,26 +83,26 @@ void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
         listed.low[n] -= 1e-6f * (1.0f + std::fabs(listed.low[n]));
         listed.high[n] += 1e-6f * (1.0f + std::fabs(listed.high[n]));
     }
-    std::vector<Listed>& list = cells_[slot].listed;
-    places_[t] = {slot, static_cast<std::uint32_t>(list.size())};
+    std::vector<Listed>& list = l.cells[slot].listed;
+    places_[t] = {slot, static_cast<std::uint32_t>(list.size()), level};
     list.push_back(listed);
 }
 
 void TriangleGrid::remove(std::uint32_t t) {
     if (!contains(t)) return;
     const Place place = places_[t];
-    std::vector<Listed>& list = cells_[place.cell].listed;
+    Level& l = levels_[place.level];
+    std::vector<Listed>& list = l.cells[place.cell].listed;
     list[place.index] = list.back();
     places_[list[place.index].triangle].index = place.index;
     list.pop_back();
+    --l.listed;
     places_[t] = Place{};
 }
 
 void TriangleGrid::clear() {
-    cells_.clear();
-    usedCells_ = 0;
+    levels_.clear();
     places_.clear();
-    reach_ = 0.0;
 }
 
 }  // namespace velmora

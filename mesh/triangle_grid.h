@@ -1,11 +1,15 @@
-// A spatial hash of triangles: each one is listed in the cubic cell that
-// holds the centre of its bounding box, together with that box. A search
-// looks at the cells within reach of the largest box listed, so the
-// triangles whose boxes meet a given box are found by looking at a few cells.
+// A spatial hash of triangles in levels of cell sizes, each twice the one
+// before: a triangle is listed, with its bounding box, in the cell that
+// holds the centre of its box on the finest level whose cells are at least
+// as wide as the box. A search looks, on each level that lists any, at the
+// cells within reach of that level's widest box, which is at most half a
+// cell; so a few large triangles never widen the search among the many
+// small ones.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,12 +23,11 @@ struct Box3 {
 
 class TriangleGrid {
 public:
-    // cellSize: about the extent of the triangles to come.
+    // cellSize: the cells of the finest level, about the extent of the
+    // smallest triangles to come.
     explicit TriangleGrid(double cellSize = 1.0) : cellSize_(cellSize) {}
 
     double cellSize() const { return cellSize_; }
-    // The largest half extent of any box listed so far.
-    double reach() const { return reach_; }
 
     // Lists triangle t (a number below 2^32 − 1) with its box.
     void insert(std::uint32_t t, const Box3& box);
@@ -36,24 +39,30 @@ public:
     // Calls f(t) for each listed triangle whose box meets the box.
     template <typename F>
     void forEachMeeting(const Box3& box, F f) const {
-        if (cells_.empty()) return;
-        const double r = reach_;
-        const std::int32_t x0 = cellOf(box.low.x - r), x1 = cellOf(box.high.x + r);
-        const std::int32_t y0 = cellOf(box.low.y - r), y1 = cellOf(box.high.y + r);
-        const std::int32_t z0 = cellOf(box.low.z - r), z1 = cellOf(box.high.z + r);
         const float lx = static_cast<float>(box.low.x), ly = static_cast<float>(box.low.y),
                     lz = static_cast<float>(box.low.z), hx = static_cast<float>(box.high.x),
                     hy = static_cast<float>(box.high.y), hz = static_cast<float>(box.high.z);
-        for (std::int32_t x = x0; x <= x1; ++x)
-            for (std::int32_t y = y0; y <= y1; ++y)
-                for (std::int32_t z = z0; z <= z1; ++z) {
-                    const std::size_t slot = find(keyOf(x, y, z));
-                    if (slot == kNoSlot) continue;
-                    for (const Listed& listed : cells_[slot].listed)
-                        if (listed.low[0] <= hx && listed.high[0] >= lx && listed.low[1] <= hy &&
-                            listed.high[1] >= ly && listed.low[2] <= hz && listed.high[2] >= lz)
-                            f(listed.triangle);
-                }
+        for (const Level& level : levels_) {
+            if (level.listed == 0) continue;
+            const double r = level.reach;
+            const std::int32_t x0 = level.cellOf(box.low.x - r),
+                               x1 = level.cellOf(box.high.x + r);
+            const std::int32_t y0 = level.cellOf(box.low.y - r),
+                               y1 = level.cellOf(box.high.y + r);
+            const std::int32_t z0 = level.cellOf(box.low.z - r),
+                               z1 = level.cellOf(box.high.z + r);
+            for (std::int32_t x = x0; x <= x1; ++x)
+                for (std::int32_t y = y0; y <= y1; ++y)
+                    for (std::int32_t z = z0; z <= z1; ++z) {
+                        const std::size_t slot = level.find(keyOf(x, y, z));
+                        if (slot == kNoSlot) continue;
+                        for (const Listed& listed : level.cells[slot].listed)
+                            if (listed.low[0] <= hx && listed.high[0] >= lx &&
+                                listed.low[1] <= hy && listed.high[1] >= ly &&
+                                listed.low[2] <= hz && listed.high[2] >= lz)
+                                f(listed.triangle);
+                    }
+        }
     }
 
     void clear();
@@ -73,28 +82,42 @@ private:
     struct Place {
         std::size_t cell = kNoSlot;
         std::uint32_t index = 0;
+        std::uint32_t level = 0;
     };
 
-    std::int32_t cellOf(double c) const {
-        return static_cast<std::int32_t>(std::floor(c / cellSize_));
-    }
+    // The cells of one size, in an open-addressed hash table.
+    struct Level {
+        explicit Level(double size) : cellSize(size) {}
+
+        std::int32_t cellOf(double c) const {
+            return static_cast<std::int32_t>(std::floor(c / cellSize));
+        }
+        std::size_t home(std::uint64_t key) const {
+            return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) &
+                   (cells.size() - 1);
+        }
+        std::size_t find(std::uint64_t key) const;
+
+        double cellSize;
+        // The largest half extent of any box listed here so far.
+        double reach = 0.0;
+        std::vector<Cell> cells;
+        std::size_t usedCells = 0;
+        std::size_t listed = 0;
+    };
+
     static std::uint64_t keyOf(std::int32_t x, std::int32_t y, std::int32_t z) {
         const auto part = [](std::int32_t c) {
             return static_cast<std::uint64_t>(static_cast<std::uint32_t>(c) & 0x1fffff);
         };
         return (part(x) << 42) | (part(y) << 21) | part(z);
     }
-    std::size_t home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (cells_.size() - 1);
-    }
-    std::size_t find(std::uint64_t key) const;
-    std::size_t findOrAdd(std::uint64_t key);
-    void grow();
+    std::uint32_t levelFor(double halfExtent);
+    std::size_t findOrAdd(std::uint32_t level, std::uint64_t key);
+    void grow(std::uint32_t level);
 
     double cellSize_;
-    double reach_ = 0.0;
-    std::vector<Cell> cells_;
-    std::size_t usedCells_ = 0;
+    std::vector<Level> levels_;
     std::vector<Place> places_;
 };
 
