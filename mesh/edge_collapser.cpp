@@ -30,8 +30,7 @@ double EdgeCollapser::cost(Index u, Index v) const {
     return (mesh_.quadric(u) + mesh_.quadric(v)).error(mesh_.point(v));
 }
 
-bool EdgeCollapser::withinLimit(Index u, Index v, Index c) const {
-    const double c2 = cost(u, v);
+bool EdgeCollapser::withinLimit(Index u, Index v, Index c, double c2) const {
     if (order_ == CollapseOrder::leastError) return c2 <= limits_.maxError * limits_.maxError;
     if (c2 <= limits_.maxEdge * limits_.maxEdge) return true;
     // A longer edge of a sliver goes when the surface hardly moves.
@@ -42,11 +41,10 @@ bool EdgeCollapser::withinLimit(Index u, Index v, Index c) const {
                                          limits_.maxEdge * limits_.maxEdge;
 }
 
-void EdgeCollapser::push(Index u, Index v, Index c) {
-    if (!mesh_.complete(u) || !mesh_.complete(v)) return;
+void EdgeCollapser::push(Index u, Index v, Index c, double c2) {
     if (mesh_.onBase(u) && !mesh_.onBase(v)) return;
-    if (!withinLimit(u, v, c)) return;
-    heap_.push({static_cast<float>(cost(u, v)), u, v, mesh_.stamp(u), mesh_.stamp(v)});
+    if (!withinLimit(u, v, c, c2)) return;
+    heap_.push({static_cast<float>(c2), u, v, mesh_.stamp(u), mesh_.stamp(v)});
 }
 
 void EdgeCollapser::consider(Index v) {
@@ -54,13 +52,21 @@ void EdgeCollapser::consider(Index v) {
     mesh_.forEachCornerAround(v, [this, v](Index corner) {
         // The edge v → w faces prev(corner).
         const Index w = mesh_.vertexAt(EditMesh::next(corner));
+        if (!mesh_.complete(w)) return;
         const Index facing = EditMesh::prev(corner);
         const bool forward = !mesh_.onBase(v) || mesh_.onBase(w);
         const bool backward = !mesh_.onBase(w) || mesh_.onBase(v);
-        if (forward && (!backward || cost(v, w) <= cost(w, v)))
-            push(v, w, facing);
-        else if (backward)
-            push(w, v, mesh_.opposite(facing));
+        if (forward && backward) {
+            const double toW = cost(v, w), toV = cost(w, v);
+            if (toW <= toV)
+                push(v, w, facing, toW);
+            else
+                push(w, v, mesh_.opposite(facing), toV);
+        } else if (forward) {
+            push(v, w, facing, cost(v, w));
+        } else if (backward) {
+            push(w, v, mesh_.opposite(facing), cost(w, v));
+        }
     });
 }
 
@@ -125,6 +131,7 @@ void EdgeCollapser::setNormals(Shape& shape) {
     shape.normal = areaNormal(shape.points);
     const double l = length(shape.normal);
     shape.unitNormal = l > 0.0 ? (1.0 / l) * shape.normal : Vector3{};
+    shape.hasNormals = true;
 }
 
 EdgeCollapser::Shape EdgeCollapser::shapeOf(Index t) const {
@@ -308,16 +315,16 @@ bool EdgeCollapser::clearOfOthers() {
     near_.clear();
     grid_.forEachMeeting(all, [&](Index other) {
         if (triangleMark_[other] == mark_) return;
-        Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}};
+        Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}, false};
         if (cleaning && hasShortEdge(shape)) return;
-        setNormals(shape);
+        // Its normals when a pair needs them.
         near_.push_back(shape);
     });
     for (std::size_t n = 0; n < fan_.size(); ++n) {
         const Shape& shape = fan_[n];
         if (cleaning && hasShortEdge(shape)) continue;
         const Box3& box = boxes_[n];
-        for (const Shape& other : near_) {
+        for (Shape& other : near_) {
             const Triangle3& p = other.points;
             const auto outside = [](double low, double high, double a, double b, double c) {
                 return (a < low && b < low && c < low) || (a > high && b > high && c > high);
@@ -326,6 +333,7 @@ bool EdgeCollapser::clearOfOthers() {
                 outside(box.low.y, box.high.y, p[0].y, p[1].y, p[2].y) ||
                 outside(box.low.z, box.high.z, p[0].z, p[1].z, p[2].z))
                 continue;
+            if (!other.hasNormals) setNormals(other);
             if (!pairApart(shape, other)) return false;
         }
         for (std::size_t m = n + 1; m < fan_.size(); ++m)
@@ -338,7 +346,7 @@ bool EdgeCollapser::tryCollapse(Index u, Index v) {
     if (!mesh_.complete(u) || !mesh_.complete(v)) return false;
     if (mesh_.onBase(u) && !mesh_.onBase(v)) return false;
     const Index c = cornerOfEdge(u, v);
-    if (c == EditMesh::kNone || !withinLimit(u, v, c)) return false;
+    if (c == EditMesh::kNone || !withinLimit(u, v, c, cost(u, v))) return false;
     nextMark();
     if (!linkConditionHolds(c)) return false;
     const bool sound = shapesHold(u, v, c) && clearOfOthers();

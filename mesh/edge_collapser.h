@@ -73,10 +73,12 @@ private:
         Triangle3 points;
         Vector3 normal;  // twice the area, along the normal
         Vector3 unitNormal;
+        bool hasNormals = false;
     };
 
-    bool withinLimit(Index u, Index v, Index c) const;
-    void push(Index u, Index v, Index c);
+    // c2: the cost of merging u into v.
+    bool withinLimit(Index u, Index v, Index c, double c2) const;
+    void push(Index u, Index v, Index c, double c2);
     bool tryCollapse(Index u, Index v);
     Index cornerOfEdge(Index u, Index v) const;
     void nextMark();
