@@ -66,9 +66,9 @@ void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
     const double halfExtent =
         std::max({centre.x - box.low.x, centre.y - box.low.y, centre.z - box.low.z});
     const std::uint32_t level = levelFor(halfExtent);
-    const std::size_t slot = findOrAdd(
-        level, keyOf(levels_[level].cellOf(centre.x), levels_[level].cellOf(centre.y),
-                     levels_[level].cellOf(centre.z)));
+    const std::size_t slot =
+        findOrAdd(level, keyOf(levels_[level].cellOf(centre.x), levels_[level].cellOf(centre.y),
+                               levels_[level].cellOf(centre.z)));
     Level& l = levels_[level];
     l.reach = std::max(l.reach, halfExtent);
     ++l.listed;

@@ -45,12 +45,9 @@ public:
         for (const Level& level : levels_) {
             if (level.listed == 0) continue;
             const double r = level.reach;
-            const std::int32_t x0 = level.cellOf(box.low.x - r),
-                               x1 = level.cellOf(box.high.x + r);
-            const std::int32_t y0 = level.cellOf(box.low.y - r),
-                               y1 = level.cellOf(box.high.y + r);
-            const std::int32_t z0 = level.cellOf(box.low.z - r),
-                               z1 = level.cellOf(box.high.z + r);
+            const std::int32_t x0 = level.cellOf(box.low.x - r), x1 = level.cellOf(box.high.x + r);
+            const std::int32_t y0 = level.cellOf(box.low.y - r), y1 = level.cellOf(box.high.y + r);
+            const std::int32_t z0 = level.cellOf(box.low.z - r), z1 = level.cellOf(box.high.z + r);
             for (std::int32_t x = x0; x <= x1; ++x)
                 for (std::int32_t y = y0; y <= y1; ++y)
                     for (std::int32_t z = z0; z <= z1; ++z) {
