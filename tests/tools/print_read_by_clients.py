@@ -42,7 +42,9 @@ PARAMETER_SETS = {
     # Outside the connected range: a cloud of dust around a few larger pieces.
     "dust": {MAX_ITERATIONS: "30", JULIA: "1", C: "-0.75", C + 1: "0.3", C + 2: "0", C + 3: "0"},
 }
-LATTICES = (48, 96, 160)
+# The lattice sizes each set is read at: all at the sizes where slivers
+# showed, the defaults at a larger one as well.
+LATTICES = {"defaults": (48, 96, 160), "julia": (48, 96), "ball": (48, 96), "dust": (48, 96)}
 # The simplified mesh's enclosed volume against the full-detail one's.
 VOLUME_TOLERANCE = 0.02
 SAMPLES = 20000
@@ -211,7 +213,7 @@ def main():
         files = {name: parameter_file(render, folder, name, lines)
                  for name, lines in PARAMETER_SETS.items()}
         for name, params in files.items():
-            for lattice in LATTICES[:2] if quick else LATTICES:
+            for lattice in LATTICES[name][:2] if quick else LATTICES[name]:
                 triangles = check_case(render, folder, name, params, lattice)
                 print(f"{name} at lattice {lattice}: {triangles} triangles, one sound piece")
         check_coloured_formats(render, folder, files["defaults"])
