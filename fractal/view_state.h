@@ -68,9 +68,18 @@ struct SurfaceInputs {
     friend bool operator==(const SurfaceInputs&, const SurfaceInputs&) = default;
 };
 
+// The colour rule's settings: for red, green and blue, the offset and scale
+// of v = scale × input + offset. The drawing and the PLY exports take them
+// whole.
+struct ColorRuleSettings {
+    int colorOffset[3] = {222, 222, 222};
+    int colorScale[3] = {111, 111, 111};
+    friend bool operator==(const ColorRuleSettings&, const ColorRuleSettings&) = default;
+};
+
 // What the user sets. Kept as a part of its own so that a whole parameter set
 // can be copied from one view to another in one assignment.
-struct ViewParameters : SurfaceInputs {
+struct ViewParameters : SurfaceInputs, ColorRuleSettings {
     float clipping = 2.2f;
     int quaternionMode = 0;
     int surfaceWithQuaternion = 1;
@@ -82,9 +91,11 @@ struct ViewParameters : SurfaceInputs {
     float lightSpecular[3] = {0.6f, 0.8f, 0.9f};
     float lightPosition[3] = {0.0f, 150.0f, 150.0f};
     float materialSpecular[3] = {1.0f, 1.0f, 1.0f};
-    int colorOffset[3] = {222, 222, 222};
-    int colorScale[3] = {111, 111, 111};
 };
+
+inline const ColorRuleSettings& colorRuleSettingsOf(const ViewParameters& parameters) {
+    return parameters;
+}
 
 // The sampling frame, recomputed before every use.
 struct SamplingFrame {
