@@ -32,10 +32,11 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 struct DialogControl {
-    enum class Kind { defaultButton, button, edit, label, groupBox, radioButton };
+    // An icon is a picture the dialog's owner puts in: label(id)->setPixmap.
+    enum class Kind { defaultButton, button, edit, label, groupBox, radioButton, icon };
     Kind kind;
     int id;            // 0 for labels and group boxes without a number
-    const char* text;  // button, label or group box text; unused for edits
+    const char* text;  // button, label or group box text; unused for edits and icons
     QRect units;       // x, y, width, height in dialog units
 };
 
