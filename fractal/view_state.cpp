@@ -7,10 +7,8 @@ int anyViewCalculating = 0;
 ViewState::ViewState() { anyViewCalculating = 0; }
 
 void releaseGeometry(ViewState& view) {
-    view.vertices.reset();
-    for (MeshArray* array : meshArraysOf(view)) array->reset();
-    view.meshNodeCount = 0;
-    view.surfaceMemo.clear();
+    static_cast<PointCloud&>(view) = {};
+    static_cast<HeightMapMesh&>(view) = {};
 }
 
 void copyWorkingState(ViewState& to, const ViewState& from) {

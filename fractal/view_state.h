@@ -188,7 +188,7 @@ struct ViewState : ViewParameters,
 extern int anyViewCalculating;
 
 // Frees the point list and the seven mesh arrays and sets their pointers to
-// null.
+// null: the point cloud and the height-map mesh as a new view has them.
 void releaseGeometry(ViewState& view);
 
 // Copies every part of from except the geometry (the point cloud and the
