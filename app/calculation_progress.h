@@ -1,6 +1,8 @@
 // The progress of the active window's calculation in the status bar: a bar
 // and an estimate of the time left, beside the "calc: %d" of the window's
-// caption. Shown only while the active window calculates.
+// caption. Shown only while the active window calculates. What it shows of a
+// calculation comes in one way, CMainFrame::updateCalculationProgress (the
+// active window's state), whether a step or a change of window asks.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,8 +19,8 @@ class CalculationProgress final : public QWidget {
 public:
     explicit CalculationProgress(QWidget* parent = nullptr);
 
-    // After a calculation step of view: updates the bar when view is the
-    // active window's.
+    // After a calculation step of view: updates the bar through the main
+    // frame when view is the active window's.
     static void reportStep(const CVelmoraView& view);
 
     // Shows the state of view (null: no active window).
