@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fractal/calculation.h"
+#include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
@@ -60,7 +61,10 @@ void BM_IterateQuaternion(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
 }
-BENCHMARK(BM_IterateQuaternion)->DenseRange(0, 3)->ArgName("formula");
+void everyFormula(benchmark::internal::Benchmark* b) {
+    for (const Formula& formula : kFormulas) b->Arg(formula.number);
+}
+BENCHMARK(BM_IterateQuaternion)->Apply(everyFormula)->ArgName("formula");
 
 // ---- Calculation ----------------------------------------------------------------
 

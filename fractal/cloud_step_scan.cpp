@@ -12,6 +12,7 @@
 
 #include "fractal/cancellation.h"
 #include "fractal/cloud_scan.h"
+#include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/worker_pool.h"
 #include "kernels/classify_kernel.h"
@@ -70,13 +71,14 @@ void placeSample(ViewState& view, const SliceLines& lines, std::int64_t line, st
     }
 }
 
-// The iteration values of the slice's last sample. Formula 2 keeps in
-// iterZPrev the iterate before the last step of the latest sample that took
-// a step, so for it the samples are walked back to that one first.
+// The iteration values of the slice's last sample. A formula that keeps the
+// previous iterate leaves in iterZPrev the iterate before the last step of
+// the latest sample that took a step, so for it the samples are walked back
+// to that one first.
 void settleIteration(ViewState& view, const SliceLines& lines) {
     const std::int64_t lastLine = lines.lineCount - 1;
     const std::int64_t lastK = lines.firstSample + (lines.lastSample - lines.firstSample) / 2 * 2;
-    if (view.formula == 2) {
+    if (keepsPreviousIterate(view.formula)) {
         bool stepped = false;
         for (std::int64_t line = lastLine; line >= 0 && !stepped; --line) {
             for (std::int64_t k = lastK; k >= lines.firstSample && !stepped; k -= 2) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fractal/formulas.h"
+#include "fractal/formula_step.h"
 
 namespace velmora {
 
@@ -15,23 +15,9 @@ inline void towerStep(const Quat& z, double cAbsSum, double& towerSum) {
         towerSum = towerSum - std::fabs(std::log(m));
 }
 
-// One step of formula 1, 2 or 3; prev receives the iterate before the step
-// where the formula keeps it.
-template <int kFormula>
-inline Quat formulaStep(const Quat& z, Quat& prev, const Quat& c) {
-    if constexpr (kFormula == 1) {
-        return quatAdd(quatSquare(z), c);
-    } else if constexpr (kFormula == 2) {
-        prev = z;
-        return quatAdd(quatMultiply(quatSquare(prev), prev), c);
-    } else {
-        return quatAdd(quatSquare(quatSquare(z)), c);
-    }
-}
-
-// Formulas 1 to 3: steps until escape or maxIterations; the count is returned.
+// The formula's steps until escape or maxIterations; the count is returned.
 // A cancelled iteration stops with the count it has.
-template <int kFormula, bool kTower>
+template <FormulaMap kMap, bool kTower>
 int iterateMap(int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAbsSum,
                double& towerSum, const CancelFlag* cancel) {
     int count = 0;
@@ -40,24 +26,18 @@ int iterateMap(int maxIterations, Quat& z, Quat& prev, const Quat& c, double cAb
         if (quatNormSquared(z) >= kEscapeBound) break;
         if (count % kIterationsPerCancelCheck == 0 && cancelRequested(cancel)) break;
         if constexpr (kTower) towerStep(z, cAbsSum, towerSum);
-        z = formulaStep<kFormula>(z, prev, c);
+        if constexpr (formulaWithMap(kMap).keepsPrevious) prev = z;
+        z = formulaStep<kMap, QuatArithmetic>(z, c);
         count = count + 1;
         if (count >= maxIterations) break;
     }
     return count;
 }
 
-template <bool kTower>
-int iterateFormula(int formula, int maxIterations, Quat& z, Quat& prev, const Quat& c,
-                   double cAbsSum, double& towerSum, const CancelFlag* cancel) {
-    switch (formula) {
-        case 1:
-            return iterateMap<1, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
-        case 2:
-            return iterateMap<2, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
-        default:
-            return iterateMap<3, kTower>(maxIterations, z, prev, c, cAbsSum, towerSum, cancel);
-    }
+// The sphere: inside unless the sample's squared norm is at least cAbsSum.
+int sphereTest(const IterationSetup& setup, double x, double y, double z, double cAbsSum) {
+    const double normSquared = x * x + y * y + z * z + setup.ck * setup.ck;
+    return normSquared >= cAbsSum ? 0 : setup.maxIterations;
 }
 
 }  // namespace
@@ -83,17 +63,24 @@ SampleIteration iterateSample(const IterationSetup& setup, double x, double y, d
     const Quat& c = result.c;
     result.cAbsSum = std::fabs(c.r) + std::fabs(c.i) + std::fabs(c.j) + std::fabs(c.k);
 
-    if (setup.formula == 0) {
-        const double normSquared = x * x + y * y + z * z + setup.ck * setup.ck;
-        result.iterations = normSquared >= result.cAbsSum ? 0 : setup.maxIterations;
-    } else if (iteratesMap(setup.formula)) {
-        result.iterations =
-            setup.withTower
-                ? iterateFormula<true>(setup.formula, setup.maxIterations, result.z, result.prev, c,
-                                       result.cAbsSum, result.towerSum, setup.cancel)
-                : iterateFormula<false>(setup.formula, setup.maxIterations, result.z, result.prev,
-                                        c, result.cAbsSum, result.towerSum, setup.cancel);
-    }
+    // A number without a formula iterates nothing: the count stays 0.
+    withFormula(
+        setup.formula,
+        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
+            constexpr Formula kFormula = kFormulas[kRow];
+            if constexpr (!iterates(kFormula)) {
+                result.iterations = sphereTest(setup, x, y, z, result.cAbsSum);
+            } else if (setup.withTower) {
+                result.iterations =
+                    iterateMap<kFormula.map, true>(setup.maxIterations, result.z, result.prev, c,
+                                                   result.cAbsSum, result.towerSum, setup.cancel);
+            } else {
+                result.iterations =
+                    iterateMap<kFormula.map, false>(setup.maxIterations, result.z, result.prev, c,
+                                                    result.cAbsSum, result.towerSum, setup.cancel);
+            }
+        },
+        [] {});
     return result;
 }
 

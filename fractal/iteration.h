@@ -39,14 +39,16 @@ struct SampleIteration {
 IterationSetup iterationSetupOf(const ViewState& view);
 
 // Iterates the sample (x, y, z, ck); prev is the iterZPrev the view held
-// before, which formula 2 replaces once it takes a step.
+// before, which a formula that keeps the previous iterate replaces once it
+// takes a step.
 SampleIteration iterateSample(const IterationSetup& setup, double x, double y, double z,
                               const Quat& prev);
 
 // Iterates the selected formula for (sampleX, sampleY, sampleZ, ck) and
 // leaves iterations, iterZ, iterZPrev, iterC, cAbsSum and towerSum in the
-// view. Formula 0 is a sphere test, 1 to 3 are z²+c, z³+c and z⁴+c; in Julia
-// mode c is (cr, ci, cj, ck), otherwise the sample itself.
+// view; the formulas are the rows of fractal/formulas.h (a number without a
+// row iterates nothing). In Julia mode c is (cr, ci, cj, ck), otherwise the
+// sample itself.
 void iterateQuaternion(ViewState& view);
 
 // One tower step on the current iterZ: towerSum loses |ln m| unless all of

@@ -34,4 +34,12 @@ inline Quat quatAdd(Quat a, Quat b) { return {a.r + b.r, a.i + b.i, a.j + b.j, a
 // r² + i² + j² + k²
 inline double quatNormSquared(Quat q) { return q.r * q.r + q.i * q.i + q.j * q.j + q.k * q.k; }
 
+// The three operations as the formulas' step takes them
+// (fractal/formula_step_body.h).
+struct QuatArithmetic {
+    static Quat square(const Quat& q) { return quatSquare(q); }
+    static Quat multiply(const Quat& a, const Quat& b) { return quatMultiply(a, b); }
+    static Quat add(const Quat& a, const Quat& b) { return quatAdd(a, b); }
+};
+
 }  // namespace velmora

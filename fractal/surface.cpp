@@ -259,10 +259,11 @@ void computeRow(ViewState& view, const ClassifyKernel& kernel, const IterationSe
 }
 
 // The iteration values and the tower sum the last node leaves in the view.
-// Formula 2 keeps in iterZPrev the iterate before the last step of the
-// latest node that took a step, so for it the nodes are walked back first.
+// A formula that keeps the previous iterate leaves in iterZPrev the iterate
+// before the last step of the latest node that took a step, so for it the
+// nodes are walked back first.
 void settleLastNode(ViewState& view, const std::vector<float>& xs, const std::vector<float>& ys) {
-    if (view.formula == 2) {
+    if (keepsPreviousIterate(view.formula)) {
         bool stepped = false;
         for (std::size_t i = xs.size(); i-- > 0 && !stepped;) {
             for (std::size_t j = ys.size(); j-- > 0 && !stepped;) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fractal/formulas.h"
 #include "fractal/iteration.h"
 #include "fractal/view_state.h"
 
@@ -113,7 +114,9 @@ std::string_view kernelName(KernelKind kind);
 std::optional<KernelKind> kernelFromName(std::string_view name);
 
 // The kernel to use for a calculation with these parameters, or null for the
-// scalar path: the kernels cover formulas 0 to 3 with maxIterations above 0.
+// scalar path: the kernels cover every formula of the table with
+// maxIterations above 0. (Called with a number without a formula, a kernel
+// iterates nothing, as the scalar path does.)
 const ClassifyKernel* kernelFor(const IterationSetup& setup);
 
 }  // namespace velmora

@@ -10,14 +10,17 @@
 // Every lane does the scalar operations in the scalar order: separate
 // multiply, add and subtract, no fused multiply-add. Escape is an ordered
 // >= compare kept in a sticky mask, so a NaN norm never escapes, as in the
-// scalar code. With ck = ±0, formulas 1 and 3 leave the fourth component
-// ±0 for every lane still iterating (or make the lane's norm NaN anyway), so
-// its square adds and subtracts +0 exactly and can be dropped (kDrop 1). The
-// same holds for the third component in the plane z = 0 of the height map
-// when c's third component is ±0 too (kDrop 2): the iteration is then one of
-// complex numbers. Once the first component is NaN, the dropped components
-// could be NaN too, but only behind it: r² − i² is then NaN already and
-// passes its own NaN on, as the subtraction does with two NaN operands.
+// scalar code. The step is the formulas' own (fractal/formula_step_body.h),
+// included here so that it is compiled for this instruction set. With
+// ck = ±0, the formulas whose row says so (dropsZeroComponent) leave the
+// fourth component ±0 for every lane still iterating (or make the lane's
+// norm NaN anyway), so its square adds and subtracts +0 exactly and can be
+// dropped (kDrop 1). The same holds for the third component in the plane
+// z = 0 of the height map when c's third component is ±0 too (kDrop 2): the
+// iteration is then one of complex numbers. Once the first component is
+// NaN, the dropped components could be NaN too, but only behind it: r² − i²
+// is then NaN already and passes its own NaN on, as the subtraction does
+// with two NaN operands.
 
 using Vec = double __attribute__((vector_size(kWidth * 8)));
 using Mask = long long __attribute__((vector_size(kWidth * 8)));
@@ -90,47 +93,47 @@ inline Vec doubled(Vec v) {
     return two * v;
 }
 
+// The lanes' operations as the formulas' step takes them, leaving out the
+// kDrop last components, which are ±0 throughout. A step that multiplies two
+// quaternions keeps every component: no row lets it drop one.
 template <int kDrop>
-inline VecQuat square(const VecQuat& q) {
-    VecQuat s{};
-    s.r = q.r * q.r - q.i * q.i;
-    if constexpr (kDrop < 2) s.r = s.r - q.j * q.j;
-    if constexpr (kDrop < 1) s.r = s.r - q.k * q.k;
-    const Vec twiceR = doubled(q.r);
-    s.i = twiceR * q.i;
-    if constexpr (kDrop < 2) s.j = twiceR * q.j;
-    if constexpr (kDrop < 1) s.k = twiceR * q.k;
-    return s;
-}
-
-inline VecQuat multiply(const VecQuat& a, const VecQuat& b) {
-    return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
-            a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
-            a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
-            a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
-}
-
-template <int kDrop>
-inline VecQuat add(const VecQuat& a, const VecQuat& b) {
-    VecQuat s{a.r + b.r, a.i + b.i, {}, {}};
-    if constexpr (kDrop < 2) s.j = a.j + b.j;
-    if constexpr (kDrop < 1) s.k = a.k + b.k;
-    return s;
-}
-
-template <int kFormula, int kDrop>
-inline VecQuat formulaStep(const VecQuat& z, const VecQuat& c) {
-    if constexpr (kFormula == 1) {
-        return add<kDrop>(square<kDrop>(z), c);
-    } else if constexpr (kFormula == 2) {
-        return add<0>(multiply(square<0>(z), z), c);
-    } else {
-        return add<kDrop>(square<kDrop>(square<kDrop>(z)), c);
+struct LaneArithmetic {
+    static VecQuat square(const VecQuat& q) {
+        VecQuat s{};
+        s.r = q.r * q.r - q.i * q.i;
+        if constexpr (kDrop < 2) s.r = s.r - q.j * q.j;
+        if constexpr (kDrop < 1) s.r = s.r - q.k * q.k;
+        const Vec twiceR = doubled(q.r);
+        s.i = twiceR * q.i;
+        if constexpr (kDrop < 2) s.j = twiceR * q.j;
+        if constexpr (kDrop < 1) s.k = twiceR * q.k;
+        return s;
     }
+
+    static VecQuat multiply(const VecQuat& a, const VecQuat& b) {
+        return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
+                a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
+                a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
+                a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
+    }
+
+    static VecQuat add(const VecQuat& a, const VecQuat& b) {
+        VecQuat s{a.r + b.r, a.i + b.i, {}, {}};
+        if constexpr (kDrop < 2) s.j = a.j + b.j;
+        if constexpr (kDrop < 1) s.k = a.k + b.k;
+        return s;
+    }
+};
+
+#include "fractal/formula_step_body.h"
+
+template <FormulaMap kMap, int kDrop>
+inline VecQuat laneStep(const VecQuat& z, const VecQuat& c) {
+    return formulaStep<kMap, LaneArithmetic<kDrop>>(z, c);
 }
 
-// The sphere test of formula 0: inside unless the sample's squared norm is
-// at least |c.r| + |c.i| + |c.j| + |c.k|.
+// The sphere test: inside unless the sample's squared norm is at least
+// |c.r| + |c.i| + |c.j| + |c.k|.
 template <typename Lanes>
 inline Lanes sphereInside(const VecQuat& z, const VecQuat& c, Lanes all) {
     const Vec normSq = z.r * z.r + z.i * z.i + z.j * z.j + z.k * z.k;
@@ -145,7 +148,7 @@ inline bool cancelledAt(int n, const CancelFlag* cancel) {
 }
 
 // Iterates a group; inside[g] keeps the lanes that never escaped.
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 [[gnu::always_inline]] inline void iterateGroup(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
                                                 int maxIterations, const CancelFlag* cancel,
                                                 LaneSet (&inside)[kGroup]) {
@@ -159,13 +162,13 @@ template <int kFormula, int kDrop>
             any |= inside[g];
         }
         if (!anyLane(any)) return;
-        for (int g = 0; g < kGroup; ++g) z[g] = formulaStep<kFormula, kDrop>(z[g], c[g]);
+        for (int g = 0; g < kGroup; ++g) z[g] = laneStep<kMap, kDrop>(z[g], c[g]);
     }
 }
 
 // As iterateGroup, but escaped lanes keep the iterate they escaped with and
 // every lane counts its steps: what the height map needs.
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup],
                                  int maxIterations, const CancelFlag* cancel,
                                  Mask (&count)[kGroup]) {
@@ -181,7 +184,7 @@ inline void iterateGroupCounting(VecQuat (&z)[kGroup], const VecQuat (&c)[kGroup
         }
         if (!anyLane(any)) return;
         for (int g = 0; g < kGroup; ++g) {
-            const VecQuat next = formulaStep<kFormula, kDrop>(z[g], c[g]);
+            const VecQuat next = laneStep<kMap, kDrop>(z[g], c[g]);
             z[g].r = blend(active[g], next.r, z[g].r);
             z[g].i = blend(active[g], next.i, z[g].i);
             // Dropped components keep their start, unread.
@@ -196,15 +199,15 @@ inline VecQuat juliaConstant(const IterationSetup& setup) {
     return {splat(setup.cr), splat(setup.ci), splat(setup.cj), splat(setup.ck)};
 }
 
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 [[gnu::always_inline]] inline void classifyInside(const IterationSetup& setup, VecQuat (&z)[kGroup],
                                                   LaneSet (&inside)[kGroup]) {
     VecQuat c[kGroup];
     for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-    if constexpr (kFormula == 0) {
+    if constexpr (!iterates(formulaWithMap(kMap))) {
         for (int g = 0; g < kGroup; ++g) inside[g] = sphereInside(z[g], c[g], allLaneSet());
     } else {
-        iterateGroup<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, inside);
+        iterateGroup<kMap, kDrop>(z, c, setup.maxIterations, setup.cancel, inside);
     }
 }
 
@@ -239,7 +242,7 @@ inline void storeChanges(const SliceLines& slice, std::int64_t k, std::uint32_t 
     }
 }
 
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, LineResult* out) {
     Vec fixedLanes[kGroup];
     for (int lane = 0; lane < kLanes; ++lane)
@@ -255,7 +258,7 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
             z[g] = slice.alongZ ? VecQuat{x, fixedLanes[g], along, ck}
                                 : VecQuat{x, along, fixedLanes[g], ck};
         LaneSet inside[kGroup];
-        classifyInside<kFormula, kDrop>(slice.iteration, z, inside);
+        classifyInside<kMap, kDrop>(slice.iteration, z, inside);
         std::uint32_t now = 0;
         for (int g = 0; g < kGroup; ++g) now |= laneBits(inside[g]) << (g * kWidth);
         if (now != previous) storeChanges(slice, k, now ^ previous, now, fixed, count, out);
@@ -265,42 +268,64 @@ void scanGroup(const SliceLines& slice, const float* fixed, std::int64_t count, 
         if (previous >> lane & 1u) out[lane].lastInside = k - 2;
 }
 
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 void scanLinesOf(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        scanGroup<kFormula, kDrop>(slice, slice.fixed + first + done, n, out + done);
+        scanGroup<kMap, kDrop>(slice, slice.fixed + first + done, n, out + done);
     }
 }
 
-inline bool dropsFourthComponent(const IterationSetup& setup) {
-    return setup.ck == 0 && (setup.formula == 1 || setup.formula == 3);
+template <FormulaMap kMap>
+using MapConstant = std::integral_constant<FormulaMap, kMap>;
+template <int kDrop>
+using DropConstant = std::integral_constant<int, kDrop>;
+
+// How many of the last components the lanes may leave out, up to kMostDrop:
+// the fourth with ck = ±0, and the third too in the plane z = 0 (kMostDrop
+// 2) where c's third component is ±0 (always so without Julia mode).
+template <int kMostDrop>
+inline int droppableComponents(const IterationSetup& setup) {
+    if (setup.ck != 0) return 0;
+    if (kMostDrop >= 2 && (!setup.juliaMode || setup.cj == 0)) return 2;
+    return 1;
 }
 
-// In the plane z = 0, c's third component is 0 without Julia mode.
-inline bool dropsThirdComponentInPlane(const IterationSetup& setup) {
-    return dropsFourthComponent(setup) && (!setup.juliaMode || setup.cj == 0);
+// run(MapConstant, DropConstant) compiled for the setup's formula and the
+// most components its row lets the lanes drop (up to kMostDrop); unknown()
+// for a number without a formula.
+template <int kMostDrop, typename Run, typename Unknown>
+inline void withFormulaLanes(const IterationSetup& setup, Run&& run, Unknown&& unknown) {
+    withFormula(
+        setup.formula,
+        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
+            constexpr Formula kFormula = kFormulas[kRow];
+            constexpr MapConstant<kFormula.map> map;
+            if constexpr (kFormula.dropsZeroComponent) {
+                const int drop = droppableComponents<kMostDrop>(setup);
+                if constexpr (kMostDrop >= 2)
+                    if (drop == 2) return run(map, DropConstant<2>{});
+                if (drop == 1) return run(map, DropConstant<1>{});
+            }
+            return run(map, DropConstant<0>{});
+        },
+        unknown);
 }
 
+// A number without a formula iterates nothing: no sample is inside, and no
+// line stores a point.
 void scanLines(const SliceLines& slice, std::int64_t first, std::int64_t count, LineResult* out) {
-    const bool drop = dropsFourthComponent(slice.iteration);
-    switch (slice.iteration.formula) {
-        case 0:
-            return scanLinesOf<0, 0>(slice, first, count, out);
-        case 1:
-            return drop ? scanLinesOf<1, 1>(slice, first, count, out)
-                        : scanLinesOf<1, 0>(slice, first, count, out);
-        case 2:
-            return scanLinesOf<2, 0>(slice, first, count, out);
-        default:
-            return drop ? scanLinesOf<3, 1>(slice, first, count, out)
-                        : scanLinesOf<3, 0>(slice, first, count, out);
-    }
+    withFormulaLanes<1>(
+        slice.iteration,
+        [&]<FormulaMap kMap, int kDrop>(MapConstant<kMap>, DropConstant<kDrop>) {
+            scanLinesOf<kMap, kDrop>(slice, first, count, out);
+        },
+        [] {});
 }
 
 // ---- Points anywhere ------------------------------------------------------------
 
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
 void classifyPointsOf(const IterationSetup& setup, const double* x, const double* y,
                       const double* z, std::int64_t count, std::uint8_t* inside) {
     const Vec ck = splat(setup.ck);
@@ -322,7 +347,7 @@ void classifyPointsOf(const IterationSetup& setup, const double* x, const double
             __builtin_memcpy(&q[g].j, &lanes[2][g * kWidth], sizeof(Vec));
         }
         LaneSet in[kGroup];
-        classifyInside<kFormula, kDrop>(setup, q, in);
+        classifyInside<kMap, kDrop>(setup, q, in);
         std::uint32_t bits = 0;
         for (int g = 0; g < kGroup; ++g) bits |= laneBits(in[g]) << (g * kWidth);
         for (std::int64_t m = 0; m < n; ++m) inside[done + m] = bits >> m & 1u;
@@ -331,27 +356,22 @@ void classifyPointsOf(const IterationSetup& setup, const double* x, const double
 
 void classifyPoints(const IterationSetup& setup, const double* x, const double* y, const double* z,
                     std::int64_t count, std::uint8_t* inside) {
-    const bool drop = dropsFourthComponent(setup);
-    switch (setup.formula) {
-        case 0:
-            return classifyPointsOf<0, 0>(setup, x, y, z, count, inside);
-        case 1:
-            return drop ? classifyPointsOf<1, 1>(setup, x, y, z, count, inside)
-                        : classifyPointsOf<1, 0>(setup, x, y, z, count, inside);
-        case 2:
-            return classifyPointsOf<2, 0>(setup, x, y, z, count, inside);
-        default:
-            return drop ? classifyPointsOf<3, 1>(setup, x, y, z, count, inside)
-                        : classifyPointsOf<3, 0>(setup, x, y, z, count, inside);
-    }
+    withFormulaLanes<1>(
+        setup,
+        [&]<FormulaMap kMap, int kDrop>(MapConstant<kMap>, DropConstant<kDrop>) {
+            classifyPointsOf<kMap, kDrop>(setup, x, y, z, count, inside);
+        },
+        [&] {
+            for (std::int64_t n = 0; n < count; ++n) inside[n] = 0;
+        });
 }
 
 // ---- Height-map nodes -----------------------------------------------------------
 
-template <int kFormula, int kDrop>
-void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
-                       NodeResult* out) {
-    VecQuat z[kGroup];
+// The nodes (x, ys[n], 0, ck) of one group; lanes past the end repeat the
+// last node.
+inline void loadNodeGroup(const IterationSetup& setup, double x, const double* ys,
+                          std::int64_t count, VecQuat (&z)[kGroup]) {
     for (int g = 0; g < kGroup; ++g) {
         z[g] = {splat(x), splat(0.0), splat(0.0), splat(setup.ck)};
         for (int lane = 0; lane < kWidth; ++lane) {
@@ -359,20 +379,12 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
             z[g].i[lane] = ys[n < count ? n : count - 1];
         }
     }
-    Mask iterations[kGroup];
-    if constexpr (kFormula == 0) {
-        VecQuat c[kGroup];
-        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-        const Mask limit = Mask{} + setup.maxIterations;
-        for (int g = 0; g < kGroup; ++g)
-            iterations[g] = sphereInside(z[g], c[g], allLanes()) & limit;
-    } else {
-        VecQuat c[kGroup];
-        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
-        iterateGroupCounting<kFormula, kDrop>(z, c, setup.maxIterations, setup.cancel, iterations);
-    }
-    // F = sqrt(zr² + 2·zi² + 2) of the smoothed escape count, as the
-    // height map forms it.
+}
+
+// Each node's count and last iterate, with F = sqrt(zr² + 2·zi² + 2) of the
+// smoothed escape count as the height map forms it.
+inline void storeNodeGroup(const VecQuat (&z)[kGroup], const Mask (&iterations)[kGroup],
+                           std::int64_t count, NodeResult* out) {
     Vec root[kGroup];
     for (int g = 0; g < kGroup; ++g)
         root[g] = squareRoot(z[g].r * z[g].r + doubled(z[g].i) * z[g].i + splat(2.0));
@@ -383,32 +395,56 @@ void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, 
     }
 }
 
-template <int kFormula, int kDrop>
+template <FormulaMap kMap, int kDrop>
+void classifyNodeGroup(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
+                       NodeResult* out) {
+    VecQuat z[kGroup];
+    loadNodeGroup(setup, x, ys, count, z);
+    Mask iterations[kGroup];
+    if constexpr (!iterates(formulaWithMap(kMap))) {
+        VecQuat c[kGroup];
+        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
+        const Mask limit = Mask{} + setup.maxIterations;
+        for (int g = 0; g < kGroup; ++g)
+            iterations[g] = sphereInside(z[g], c[g], allLanes()) & limit;
+    } else {
+        VecQuat c[kGroup];
+        for (int g = 0; g < kGroup; ++g) c[g] = setup.juliaMode ? juliaConstant(setup) : z[g];
+        iterateGroupCounting<kMap, kDrop>(z, c, setup.maxIterations, setup.cancel, iterations);
+    }
+    storeNodeGroup(z, iterations, count, out);
+}
+
+template <FormulaMap kMap, int kDrop>
 void classifyNodesOf(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                      NodeResult* out) {
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        classifyNodeGroup<kFormula, kDrop>(setup, x, ys + done, n, out + done);
+        classifyNodeGroup<kMap, kDrop>(setup, x, ys + done, n, out + done);
+    }
+}
+
+// A number without a formula iterates nothing: every node counts 0 and
+// keeps its starting point.
+void unsteppedNodes(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
+                    NodeResult* out) {
+    for (std::int64_t done = 0; done < count; done += kLanes) {
+        const std::int64_t n = count - done < kLanes ? count - done : kLanes;
+        VecQuat z[kGroup];
+        loadNodeGroup(setup, x, ys + done, n, z);
+        const Mask none[kGroup]{};
+        storeNodeGroup(z, none, n, out + done);
     }
 }
 
 void classifyNodes(const IterationSetup& setup, double x, const double* ys, std::int64_t count,
                    NodeResult* out) {
-    const int drop = dropsThirdComponentInPlane(setup) ? 2 : dropsFourthComponent(setup) ? 1 : 0;
-    switch (setup.formula) {
-        case 0:
-            return classifyNodesOf<0, 0>(setup, x, ys, count, out);
-        case 1:
-            return drop == 2   ? classifyNodesOf<1, 2>(setup, x, ys, count, out)
-                   : drop == 1 ? classifyNodesOf<1, 1>(setup, x, ys, count, out)
-                               : classifyNodesOf<1, 0>(setup, x, ys, count, out);
-        case 2:
-            return classifyNodesOf<2, 0>(setup, x, ys, count, out);
-        default:
-            return drop == 2   ? classifyNodesOf<3, 2>(setup, x, ys, count, out)
-                   : drop == 1 ? classifyNodesOf<3, 1>(setup, x, ys, count, out)
-                               : classifyNodesOf<3, 0>(setup, x, ys, count, out);
-    }
+    withFormulaLanes<2>(
+        setup,
+        [&]<FormulaMap kMap, int kDrop>(MapConstant<kMap>, DropConstant<kDrop>) {
+            classifyNodesOf<kMap, kDrop>(setup, x, ys, count, out);
+        },
+        [&] { unsteppedNodes(setup, x, ys, count, out); });
 }
 
 // ---- Height-map normals -------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fractal/formulas.h"
+#include "fractal/formula_step.h"
 
 namespace velmora {
 
@@ -15,7 +15,7 @@ bool finite(const IntervalQuat& q) {
     return finite(q.r) && finite(q.i) && finite(q.j) && finite(q.k);
 }
 
-// Formula 0: a sample is outside where x² + y² + z² + ck² ≥ |c.r| + |c.i| +
+// The sphere: a sample is outside where x² + y² + z² + ck² ≥ |c.r| + |c.i| +
 // |c.j| + |c.k|. A box straddling that comparison stays undecided.
 BoxDecision decideSphere(const IntervalQuat& z, const IntervalQuat& c) {
     const Interval norm = intervalNormSquared(z);
@@ -30,6 +30,19 @@ BoxDecision decideSphere(const IntervalQuat& z, const IntervalQuat& c) {
 // over.
 constexpr double kSlack = 1e-9;
 
+// v to a power of 2 or more, by squaring and multiplying from the power's
+// leading bit down: v², v²·v, (v²)², (v²)²·v, …
+double raised(double v, int power) {
+    int bit = 1;
+    while (bit * 2 <= power) bit *= 2;
+    double result = v;
+    for (bit /= 2; bit > 0; bit /= 2) {
+        result = result * result;
+        if (power & bit) result = result * v;
+    }
+    return result;
+}
+
 // True when every iterate whose floating-point squared norm is at least
 // normLow escapes within `steps` more tests. The quaternion norm is
 // multiplicative, so one step of z^power + c gives |z'| ≥ |z|^power − |c|
@@ -39,9 +52,7 @@ constexpr double kSlack = 1e-9;
 bool escapesBy(double normLow, int power, double largestC, int steps) {
     double low = std::sqrt(normLow) * (1 - kSlack);
     for (int m = 1; m <= steps; ++m) {
-        const double square = low * low;
-        const double raised = power == 2 ? square : power == 3 ? square * low : square * square;
-        const double next = raised * (1 - kSlack) - largestC * (1 + kSlack);
+        const double next = raised(low, power) * (1 - kSlack) - largestC * (1 + kSlack);
         if (!(next > low)) return false;
         low = next;
         if (low * low * (1 - kSlack) >= kEscapeBound) return true;
@@ -49,7 +60,7 @@ bool escapesBy(double normLow, int power, double largestC, int steps) {
     return false;
 }
 
-// Formulas 1 to 3. A sample is outside when its squared norm reaches the
+// The iterated formulas. A sample is outside when its squared norm reaches the
 // escape bound at one of the tests 0 … maxIterations − 1, inside otherwise.
 // From finite starting points and a finite constant, no floating-point
 // iterate is NaN before it escapes: below the bound every component is under
@@ -67,9 +78,10 @@ bool escapesBy(double normLow, int power, double largestC, int steps) {
 // Where the squared norm straddles the bound, some samples escape at this
 // test and some do not: the box proves nothing about inside any more, and
 // NaN ends (∞ − ∞ once the intervals have run away) prove nothing at all.
+template <FormulaMap kMap>
 BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const IntervalQuat& c) {
     const int steps = std::min(setup.maxIterations, kMostBoxSteps);
-    const int power = setup.formula + 1;
+    constexpr int power = static_cast<int>(*formulaWithMap(kMap).power);
     const double largestC = std::sqrt(intervalNormSquared(c).hi) * (1 + kSlack);
     bool boundedSoFar = true;
     IntervalQuat seen = z;  // the iterate at the last power-of-two step
@@ -82,7 +94,7 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
         if (escapesBy(norm.lo, power, largestC, setup.maxIterations - 1 - n))
             return BoxDecision::outside;
         if (!(norm.hi < kEscapeBound)) boundedSoFar = false;
-        z = intervalStep(setup.formula, z, c);
+        z = formulaStep<kMap, IntervalArithmetic>(z, c);
         if (boundedSoFar && contains(seen, z)) return BoxDecision::inside;
         if (((n + 1) & n) == 0) seen = z;
     }
@@ -95,16 +107,24 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
 BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Interval z) {
     // Every sample's count is 0 here, or maxIterations for the sphere.
     if (setup.maxIterations <= 0) return BoxDecision::inside;
-    if (!formulaOf(setup.formula)) return BoxDecision::outside;
     const Interval ck = pointInterval(setup.ck);
     const IntervalQuat start{x, y, z, ck};
     const IntervalQuat c = setup.juliaMode
                                ? IntervalQuat{pointInterval(setup.cr), pointInterval(setup.ci),
                                               pointInterval(setup.cj), ck}
                                : start;
-    if (!finite(start) || !finite(c)) return BoxDecision::undecided;
-    if (setup.formula == 0) return decideSphere(start, c);
-    return decideIterated(setup, start, c);
+    // A number without a formula iterates nothing: every count is 0.
+    return withFormula(
+        setup.formula,
+        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
+            constexpr Formula kFormula = kFormulas[kRow];
+            if (!finite(start) || !finite(c)) return BoxDecision::undecided;
+            if constexpr (!iterates(kFormula))
+                return decideSphere(start, c);
+            else
+                return decideIterated<kFormula.map>(setup, start, c);
+        },
+        [] { return BoxDecision::outside; });
 }
 
 }  // namespace velmora

@@ -113,11 +113,16 @@ inline Interval intervalNormSquared(const IntervalQuat& q) {
     return squared(q.r) + squared(q.i) + squared(q.j) + squared(q.k);
 }
 
-// One step of formula 1 (z² + c), 2 (z²·z + c) or 3 ((z²)² + c).
-inline IntervalQuat intervalStep(int formula, const IntervalQuat& z, const IntervalQuat& c) {
-    if (formula == 1) return intervalAdd(intervalSquare(z), c);
-    if (formula == 2) return intervalAdd(intervalMultiply(intervalSquare(z), z), c);
-    return intervalAdd(intervalSquare(intervalSquare(z)), c);
-}
+// The three operations as the formulas' step takes them
+// (fractal/formula_step_body.h).
+struct IntervalArithmetic {
+    static IntervalQuat square(const IntervalQuat& q) { return intervalSquare(q); }
+    static IntervalQuat multiply(const IntervalQuat& a, const IntervalQuat& b) {
+        return intervalMultiply(a, b);
+    }
+    static IntervalQuat add(const IntervalQuat& a, const IntervalQuat& b) {
+        return intervalAdd(a, b);
+    }
+};
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 // the command routing uses.
 #pragma once
 
+#include "fractal/formulas.h"
+
 namespace velmora::cmd {
 
 // Options
@@ -23,11 +25,12 @@ inline constexpr int kMinusMagnification = 32803;
 inline constexpr int kPlusClipping = 32805;
 inline constexpr int kMinusClipping = 32806;
 
-// Formula
-inline constexpr int kFormulaSphere = 32796;
-inline constexpr int kFormulaSquare = 32785;
-inline constexpr int kFormulaCube = 32786;
-inline constexpr int kFormulaFourth = 32787;
+// Formula: each formula's row holds its command (every row is an item of
+// the "Formula" menu); these name the first four.
+inline constexpr int kFormulaSphere = formulaWithMap(FormulaMap::sphere).menuCommand;
+inline constexpr int kFormulaSquare = formulaWithMap(FormulaMap::square).menuCommand;
+inline constexpr int kFormulaCube = formulaWithMap(FormulaMap::cube).menuCommand;
+inline constexpr int kFormulaFourth = formulaWithMap(FormulaMap::fourth).menuCommand;
 
 // Surface
 inline constexpr int kSurfaceParameters = 32798;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/joined_arrays.h"
+#include "fractal/formulas.h"
 #include "framework/standard_commands.h"
 #include "ui/command_ids.h"
 #include "ui/tool_bar_pictures.h"
@@ -16,8 +18,9 @@ using fw::MenuPopup;
 
 constexpr int kSeparator = 0;
 
-// id, menu text, keys, "status prompt\ntool tip", tool-bar picture.
-constexpr auto kCommands = std::to_array<fw::CommandRow>({
+// id, menu text, keys, "status prompt\ntool tip", tool-bar picture. The
+// formulas' items come from their rows, between the options and the surface.
+constexpr auto kCommandsBeforeFormulas = std::to_array<fw::CommandRow>({
     // File
     {kFileNew, "&New", "Ctrl+N", "Create a new document\nNew"},
     {kFileOpen, "&Open...", "Ctrl+O", "Open an existing document\nOpen"},
@@ -66,11 +69,16 @@ constexpr auto kCommands = std::to_array<fw::CommandRow>({
     {kPlusClipping, "Plus Clipping", nullptr, "Plus Clipping\nPlus Clipping", drawPlusClipping},
     {kMinusClipping, "Minus Clipping", nullptr, "Minus Clipping\nMinus Clipping",
      drawMinusClipping},
-    // Formula
-    {kFormulaSphere, "00.) Sphere"},
-    {kFormulaSquare, "01,) z=z^2+c"},
-    {kFormulaCube, "02.) z=z^3+c"},
-    {kFormulaFourth, "03.) z=z^4+c"},
+});
+
+constexpr auto kFormulaCommands = [] {
+    std::array<fw::CommandRow, kFormulas.size()> rows{};
+    for (std::size_t n = 0; n < kFormulas.size(); ++n)
+        rows[n] = {kFormulas[n].menuCommand, kFormulas[n].menuText};
+    return rows;
+}();
+
+constexpr auto kCommandsAfterFormulas = std::to_array<fw::CommandRow>({
     // Surface
     {kSurfaceParameters, "Surface Parameters", nullptr, "Surface Parameters\nSurface Parameters",
      drawSurfaceParameters},
@@ -109,6 +117,9 @@ constexpr auto kCommands = std::to_array<fw::CommandRow>({
      "Display program information, version number and copyright\nAbout", drawAbout},
     {kParameterStatus, "Parameter Status"},
 });
+
+constexpr auto kCommands =
+    joinedArrays(kCommandsBeforeFormulas, kFormulaCommands, kCommandsAfterFormulas);
 
 constexpr int kFileWithoutDocument[] = {
     kFileNew, kFileOpen, kSeparator, kRecentFileFirst, kSeparator, kAppExit,
@@ -152,7 +163,11 @@ constexpr int kOptions[] = {
     kMinusClipping,
 };
 
-constexpr int kFormula[] = {kFormulaSphere, kFormulaSquare, kFormulaCube, kFormulaFourth};
+constexpr auto kFormula = [] {
+    std::array<int, kFormulas.size()> items{};
+    for (std::size_t n = 0; n < kFormulas.size(); ++n) items[n] = kFormulas[n].menuCommand;
+    return items;
+}();
 
 constexpr int kSurface[] = {
     kSurfaceParameters, kSeparator,    kSurfaceFlat,  kSurfaceType1,

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <utility>
 
+#include "common/joined_arrays.h"
 #include "fractal/calculation.h"
+#include "fractal/formulas.h"
 #include "ui/command_ids.h"
 #include "ui/dialog_commands.h"
 
@@ -103,14 +107,21 @@ FollowUp minusClipping(ViewState& view) {
 
 // ---- Formula ----
 
-template <int kFormula>
+template <std::size_t kRow>
 FollowUp setFormula(ViewState& view) {
-    view.formula = kFormula;
+    view.formula = kFormulas[kRow].number;
     return FollowUp::restart;
 }
-template <int kFormula>
+template <std::size_t kRow>
 bool hasFormula(const ViewState& view) {
-    return view.formula == kFormula;
+    return view.formula == kFormulas[kRow].number;
+}
+
+// One command per row of the formula table, in its order.
+template <std::size_t... kRow>
+constexpr auto formulaCommands(std::index_sequence<kRow...>) {
+    return std::to_array<ViewCommand>(
+        {{kFormulas[kRow].menuCommand, setFormula<kRow>, UpdateKind::check, hasFormula<kRow>}...});
 }
 
 // ---- Surface ----
@@ -153,8 +164,7 @@ FollowUp showParameterStatus(ViewState& view) {
 
 using enum UpdateKind;
 
-constexpr auto kCommands = std::to_array<ViewCommand>({
-    // Options
+constexpr auto kOptionCommands = std::to_array<ViewCommand>({
     {cmd::kDrawSurfacePlot, drawSurfacePlot, check, showsSurfacePlot},
     {cmd::kDrawQuaternion, drawQuaternion, check, showsQuaternion},
     {cmd::kJulia, toggleJulia, check, inJuliaMode},
@@ -171,11 +181,9 @@ constexpr auto kCommands = std::to_array<ViewCommand>({
     {cmd::kMinusMagnification, minusMagnification},
     {cmd::kPlusClipping, plusClipping},
     {cmd::kMinusClipping, minusClipping},
-    // Formula
-    {cmd::kFormulaSphere, setFormula<0>, check, hasFormula<0>},
-    {cmd::kFormulaSquare, setFormula<1>, check, hasFormula<1>},
-    {cmd::kFormulaCube, setFormula<2>, check, hasFormula<2>},
-    {cmd::kFormulaFourth, setFormula<3>, check, hasFormula<3>},
+});
+
+constexpr auto kCommandsAfterFormulas = std::to_array<ViewCommand>({
     // Surface
     {cmd::kSurfaceParameters, editSurfaceParameters},
     {cmd::kSurfaceFlat, setSurfaceType<0>, check, hasSurfaceType<0>},
@@ -195,6 +203,11 @@ constexpr auto kCommands = std::to_array<ViewCommand>({
     // Help
     {cmd::kParameterStatus, showParameterStatus},
 });
+
+// Options, Formula (from the formula table), Surface, XY Size, Window, Help.
+constexpr auto kCommands =
+    joinedArrays(kOptionCommands, formulaCommands(std::make_index_sequence<kFormulas.size()>{}),
+                 kCommandsAfterFormulas);
 
 }  // namespace
 

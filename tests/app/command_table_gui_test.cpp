@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "fractal/formulas.h"
 #include "framework/frame_status_bar.h"
 #include "framework/frame_tool_bar.h"
 #include "framework/menu_set.h"
@@ -292,8 +293,7 @@ std::set<int> expectedChecks(const CVelmoraView& v) {
         if (v.pointSize == size) checks.insert(id);
     if (v.surfaceWithQuaternion) checks.insert(kSurfaceWithQuaternion);
     if (v.highlightsOnTop) checks.insert(kHighlightsOnTop);
-    const int formulas[] = {kFormulaSphere, kFormulaSquare, kFormulaCube, kFormulaFourth};
-    if (v.formula >= 0 && v.formula < 4) checks.insert(formulas[v.formula]);
+    if (const Formula* formula = formulaOf(v.formula)) checks.insert(formula->menuCommand);
     const int surfaces[] = {kSurfaceFlat, kSurfaceType1, kSurfaceType2, kSurfaceType3,
                             kSurfaceType4};
     if (v.surfaceType >= 0 && v.surfaceType < 5) checks.insert(surfaces[v.surfaceType]);

@@ -28,7 +28,7 @@ declare -A may_include=(
 
 # The kernels sit below the core's scans: of the core they see only its value
 # types, never its code.
-kernel_view_of_core="fractal/quaternion.h fractal/formulas.h fractal/formula_step_body.h fractal/iteration.h fractal/view_state.h fractal/cancellation.h"
+kernel_view_of_core="fractal/quaternion.h fractal/formulas.h fractal/formula_step.h fractal/formula_step_body.h fractal/iteration.h fractal/view_state.h fractal/cancellation.h"
 
 # Folders whose files may include Qt, and OpenGL or EGL.
 qt_folders="framework ui app"

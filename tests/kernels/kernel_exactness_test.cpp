@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fractal/calculation.h"
+#include "fractal/formulas.h"
 #include "fractal/sampling.h"
 #include "fractal/surface.h"
 #include "fractal/worker_pool.h"
@@ -30,14 +31,15 @@ struct ParameterSet {
 
 std::vector<ParameterSet> parameterSets() {
     std::vector<ParameterSet> sets;
-    for (int formula = 0; formula <= 3; ++formula)
+    for (const Formula& row : kFormulas)
         for (int julia = 0; julia <= 1; ++julia)
-            sets.push_back({"formula" + std::to_string(formula) + "julia" + std::to_string(julia),
-                            [=](ViewState& v) {
-                                v.formula = formula;
-                                v.juliaMode = julia;
-                                v.meshSize = 37;
-                            }});
+            sets.push_back(
+                {"formula" + std::to_string(row.number) + "julia" + std::to_string(julia),
+                 [formula = row.number, julia](ViewState& v) {
+                     v.formula = formula;
+                     v.juliaMode = julia;
+                     v.meshSize = 37;
+                 }});
     const std::vector<ParameterSet> edges{
         {"defaults", [](ViewState&) {}},
         {"sphere", [](ViewState& v) { v.formula = 0, v.juliaMode = 1, v.cr = 1.5; }},
@@ -187,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(AllKernels, KernelExactness,
 
 // Meshes of the size the viewer offers, every formula, Julia on and off.
 TEST(KernelExactnessLarge, BestKernelMatchesTheScalarReferenceAtMesh160) {
-    for (int formula = 0; formula <= 3; ++formula) {
+    for (const Formula& row : kFormulas) {
+        const int formula = row.number;
         for (int julia = 0; julia <= 1; ++julia) {
             const ParameterSet set{"", [=](ViewState& v) {
                                        v.formula = formula, v.juliaMode = julia, v.meshSize = 160;

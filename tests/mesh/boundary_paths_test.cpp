@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fractal/cancellation.h"
+#include "fractal/formulas.h"
 #include "fractal/worker_pool.h"
 #include "kernels/classify_kernel.h"
 #include "mesh/boundary_mesh.h"
@@ -147,6 +148,36 @@ INSTANTIATE_TEST_SUITE_P(ParameterSets, BoundaryPaths, testing::ValuesIn(kParame
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
+                         });
+
+// Every formula of the table, its Mandelbrot set and a Julia set.
+class BoundaryPathsOfFormula : public testing::TestWithParam<int> {};
+
+TEST_P(BoundaryPathsOfFormula, EveryWayGivesTheReferenceBytes) {
+    for (int julia : {0, 1}) {
+        ViewParameters parameters;
+        parameters.formula = GetParam();
+        parameters.juliaMode = julia;
+        parameters.cr = -0.2, parameters.ci = 0.6, parameters.cj = 0.2;
+        for (int size : {3, 17}) {
+            const std::uint64_t reference =
+                meshHash(parameters, size, {KernelKind::scalar, 1, Path::dense});
+            for (const Way& way : waysToCompare())
+                EXPECT_EQ(meshHash(parameters, size, way), reference)
+                    << "julia " << julia << ", size " << size << ", " << nameOf(way);
+        }
+    }
+}
+
+std::vector<int> formulaNumbers() {
+    std::vector<int> numbers;
+    for (const Formula& formula : kFormulas) numbers.push_back(formula.number);
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormula, BoundaryPathsOfFormula, testing::ValuesIn(formulaNumbers()),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "formula" + std::to_string(info.param);
                          });
 
 // Most of a lattice far from the surface is decided by boxes; a larger

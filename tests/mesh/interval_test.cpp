@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "fractal/formula_step.h"
 #include "fractal/quaternion.h"
 #include "mesh/boundary_lattice.h"
 #include "mesh/box_decision.h"
@@ -19,6 +20,16 @@ Quat stepOf(int formula, const Quat& z, const Quat& c) {
     if (formula == 1) return quatAdd(quatSquare(z), c);
     if (formula == 2) return quatAdd(quatMultiply(quatSquare(z), z), c);
     return quatAdd(quatSquare(quatSquare(z)), c);
+}
+
+// The box decision's step of a formula number.
+IntervalQuat intervalStep(int formula, const IntervalQuat& z, const IntervalQuat& c) {
+    return withFormula(
+        formula,
+        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
+            return formulaStep<kFormulas[kRow].map, IntervalArithmetic>(z, c);
+        },
+        [&] { return z; });
 }
 
 bool holds(Interval a, double v) { return v >= a.lo && v <= a.hi; }

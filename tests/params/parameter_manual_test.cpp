@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fractal/formulas.h"
 #include "params/parameter_file.h"
 
 namespace velmora {
@@ -60,6 +61,18 @@ TEST(ParameterManual, EveryLineInOrderWithTheDefaultTheWriterWrites) {
         const std::string value = defaultOf(entries[k].text);
         ASSERT_FALSE(value.empty()) << entries[k].text;
         EXPECT_EQ(std::stod(value), std::stod(defaults[k])) << entries[k].text;
+    }
+}
+
+// Line 32, the formula, names every formula of the table: its number and
+// its name.
+TEST(ParameterManual, TheFormulaLineNamesEveryFormula) {
+    const std::vector<ManualEntry> entries = manualLineEntries();
+    ASSERT_GE(entries.size(), 32u);
+    const std::string& text = entries[31].text;
+    for (const Formula& formula : kFormulas) {
+        const std::string named = std::to_string(formula.number) + " " + std::string(formula.name);
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in\n" << text;
     }
 }
 
