@@ -2,11 +2,11 @@
 // lines and how to turn the picture.
 #pragma once
 
-#include <QDialog>
+#include "framework/template_dialog.h"
 
 namespace velmora {
 
-class CAboutDlg final : public QDialog {
+class CAboutDlg final : public fw::TemplateDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

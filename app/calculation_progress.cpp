@@ -65,7 +65,7 @@ CalculationProgress::CalculationProgress(QWidget* parent)
 void CalculationProgress::reportStep(const CVelmoraView& view) {
     fw::Application* app = fw::Application::instance();
     auto* frame = app ? dynamic_cast<CMainFrame*>(app->mainFrame()) : nullptr;
-    if (frame && frame->activeView() == &view) frame->calculationProgress()->show(&view);
+    if (frame && frame->activeView() == &view) frame->updateCalculationProgress();
 }
 
 void CalculationProgress::show(const CVelmoraView* view) {

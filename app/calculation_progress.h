@@ -4,6 +4,9 @@
 // runs without an end until the first step has ended and the work has been
 // estimated); while a height map takes long, a busy bar and how to cancel.
 // Nothing otherwise. A prompt never covers it, and it never moves.
+// What it shows comes in one way, CMainFrame::updateCalculationProgress
+// (the active window's state), whether a step, a surface or a change of
+// window asks.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,8 +24,8 @@ public:
     explicit CalculationProgress(QWidget* parent = nullptr);
 
     // After a change of view's work (a step, a start, a surface that
-    // counts as busy or has ended): updates the bar when view is the active
-    // window's.
+    // counts as busy or has ended): updates the bar through the main frame
+    // when view is the active window's.
     static void reportStep(const CVelmoraView& view);
 
     // Shows the state of view (null: no active window).

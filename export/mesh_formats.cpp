@@ -33,8 +33,7 @@ std::string lowerEnding(const std::string& path) {
 }  // namespace
 
 std::array<std::uint8_t, 3> MeshForFile::colour(std::size_t vertex) const {
-    return colorRuleBytes(pointColorInput(mesh.positions[vertex]).data(), colours.colorOffset,
-                          colours.colorScale);
+    return colorRuleBytes(pointColorInput(mesh.positions[vertex]).data(), colours);
 }
 
 std::span<const MeshFormatRow> meshFormats() { return kFormats; }

@@ -24,7 +24,7 @@ enum class MeshFormat { stl, ply, obj, threeMf };
 struct MeshForFile {
     const PrintMesh& mesh;
     const std::optional<Placement>& placement;
-    const ViewParameters& colours;  // colorOffset, colorScale
+    const ColorRuleSettings& colours;
 
     Point3f position(std::size_t vertex) const {
         const Point3f& p = mesh.positions[vertex];

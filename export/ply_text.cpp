@@ -84,7 +84,7 @@ void PlyText::vertexProperties() {
 void PlyText::endHeader() { append("end_header\n"); }
 
 void PlyText::vertex(const float position[3], const float normal[3], const double colorInput[3],
-                     const ViewParameters& parameters) {
+                     const ColorRuleSettings& colors) {
     for (int axis = 0; axis < 3; ++axis) {
         appendFloat(position[axis]);
         buffer_ += ' ';
@@ -93,8 +93,7 @@ void PlyText::vertex(const float position[3], const float normal[3], const doubl
         appendFloat(normal[axis]);
         buffer_ += ' ';
     }
-    const std::array<std::uint8_t, 3> color =
-        colorRuleBytes(colorInput, parameters.colorOffset, parameters.colorScale);
+    const std::array<std::uint8_t, 3> color = colorRuleBytes(colorInput, colors);
     appendInteger(color[0]);
     buffer_ += ' ';
     appendInteger(color[1]);

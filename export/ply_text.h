@@ -33,9 +33,9 @@ public:
     void endHeader();
 
     // One vertex line: position, normal and the colour of the colour rule
-    // for the three inputs, with the view's colour offsets and scales.
+    // for the three inputs, with the view's colour settings.
     void vertex(const float position[3], const float normal[3], const double colorInput[3],
-                const ViewParameters& parameters);
+                const ColorRuleSettings& colors);
 
     // "3 A B C".
     void face(int a, int b, int c);

@@ -117,8 +117,7 @@ Expected<bool> write3mfMesh(OutputFile& out, const MeshForFile& mesh,
         return fail(failed);
     const Owned<NMR::PLib3MFPropertyHandler> handler(rawHandler);
     const double origin[3] = {0.0, 0.0, 0.0};
-    const std::array<std::uint8_t, 3> originColour =
-        colorRuleBytes(origin, mesh.colours.colorOffset, mesh.colours.colorScale);
+    const std::array<std::uint8_t, 3> originColour = colorRuleBytes(origin, mesh.colours);
     if ((triangles > 0 &&
          NMR::lib3mf_propertyhandler_setgradientcolorarray(handler.get(), colours.data()) != 0) ||
         NMR::lib3mf_object_createdefaultpropertyhandler(object.get(), &rawDefault) != 0)

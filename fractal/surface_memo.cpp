@@ -28,16 +28,22 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
+// Every input by its bits. The binding names each field of SurfaceInputs, so
+// a field added there stops this from compiling until it is added here too.
+void addInputs(MemoWriter& memo, const SurfaceInputs& inputs) {
+    const auto& [meshSize, maxIterations, cr, ci, cj, ck, juliaMode, formula, magnification,
+                 imageWidth, imageHeight, surfacePlotMode, surfaceType, sFactor01, sFactor02,
+                 sFactor03, sFactor04, highlightsOnTop] = inputs;
+    memo.addAll(meshSize, maxIterations, cr, ci, cj, ck, juliaMode, formula, magnification,
+                imageWidth, imageHeight, surfacePlotMode, surfaceType, sFactor01, sFactor02,
+                sFactor03, sFactor04, highlightsOnTop);
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> surfaceMemoOf(const ViewState& v) {
     MemoWriter memo;
-    // What the generation reads: the mesh and picture size, the iteration,
-    // the relief and the side of the normals.
-    memo.addAll(v.meshSize, v.magnification, v.imageWidth, v.imageHeight, v.formula,
-                v.maxIterations, v.juliaMode, v.surfacePlotMode, v.cr, v.ci, v.cj, v.ck,
-                v.surfaceType, v.sFactor01, v.sFactor02, v.sFactor03, v.sFactor04,
-                v.highlightsOnTop);
+    addInputs(memo, surfaceInputsOf(v));
     // What it writes besides the arrays, and which arrays it filled.
     memo.addAll(v.gridN, v.gridN2, v.nsq, v.xMin, v.yMin, v.stepX, v.stepY, v.stepZ, v.power,
                 v.sliceIndex, v.sampleX, v.sampleY, v.sampleZ, v.iterZ, v.iterZPrev, v.iterC,

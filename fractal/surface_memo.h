@@ -16,6 +16,9 @@
 
 namespace velmora {
 
+// The parameters the view's surface is made from.
+inline const SurfaceInputs& surfaceInputsOf(const ViewState& view) { return view; }
+
 // The surface's inputs and outputs as the view holds them now, as bit
 // patterns (so that −0 differs from 0 and a NaN equals only itself).
 std::vector<std::uint64_t> surfaceMemoOf(const ViewState& view);

@@ -48,6 +48,8 @@ QWidget* makeControl(const DialogControl& control, QDialog& dialog) {
             return new QGroupBox(QString::fromUtf8(control.text), &dialog);
         case DialogControl::Kind::radioButton:
             return new QRadioButton(QString::fromUtf8(control.text), &dialog);
+        case DialogControl::Kind::icon:
+            return new QLabel(&dialog);
     }
     return nullptr;
 }

@@ -34,12 +34,13 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 struct DialogControl {
-    enum class Kind { defaultButton, button, edit, label, groupBox, radioButton };
+    // An icon is a picture the dialog's owner puts in: label(id)->setPixmap.
+    enum class Kind { defaultButton, button, edit, label, groupBox, radioButton, icon };
     Kind kind;
     int id;  // 0 for labels and group boxes without a number
     // Button, label or group box text. For an edit, the name assistive tools
     // read for the field; null: the text of the label that follows it in the
-    // template.
+    // template. Unused for icons.
     const char* text;
     QRect units;  // x, y, width, height in dialog units
 };

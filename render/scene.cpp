@@ -67,7 +67,7 @@ void endFrame() {
 }  // namespace
 
 void applyColorRule(const ViewState& view) {
-    const auto rgb = colorRuleBytes(view.colorInput, view.colorOffset, view.colorScale);
+    const auto rgb = colorRuleBytes(view.colorInput, colorRuleSettingsOf(view));
     glColor3ub(rgb[0], rgb[1], rgb[2]);
 }
 

@@ -30,8 +30,10 @@ std::uint8_t colorChannel(double input, int offset, int scale) {
     return foldColorChannel(truncateColorValue(v));
 }
 
-std::array<std::uint8_t, 3> colorRuleBytes(const double input[3], const int offset[3],
-                                           const int scale[3]) {
+std::array<std::uint8_t, 3> colorRuleBytes(const double input[3],
+                                           const ColorRuleSettings& settings) {
+    const int* offset = settings.colorOffset;
+    const int* scale = settings.colorScale;
     return {colorChannel(input[0], offset[0], scale[0]),
             colorChannel(input[1], offset[1], scale[1]),
             colorChannel(input[2], offset[2], scale[2])};

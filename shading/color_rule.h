@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "fractal/view_state.h"
+
 namespace velmora {
 
 // The channel of an integer line position n: n's low byte, mirrored when
@@ -20,8 +22,9 @@ std::int64_t truncateColorValue(double v);
 // folded.
 std::uint8_t colorChannel(double input, int offset, int scale);
 
-// Red, green and blue for the three inputs with their offsets and scales.
-std::array<std::uint8_t, 3> colorRuleBytes(const double input[3], const int offset[3],
-                                           const int scale[3]);
+// Red, green and blue for the three inputs with the settings' offsets and
+// scales.
+std::array<std::uint8_t, 3> colorRuleBytes(const double input[3],
+                                           const ColorRuleSettings& settings);
 
 }  // namespace velmora

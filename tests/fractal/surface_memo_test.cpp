@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "fractal/surface.h"
@@ -57,6 +58,37 @@ const Change kChanges[] = {
 };
 
 void smallView(ViewState& view) { view.meshSize = 12; }
+
+// The rows above that change one of the surface's inputs (the last one
+// changes a working value the sphere keeps).
+constexpr std::size_t kInputRows = std::size(kChanges) - 1;
+
+// How many fields an aggregate of plain fields has: the most initialisers it
+// takes.
+struct AnyField {
+    template <typename T>
+    operator T() const;
+};
+template <typename T, typename... Fields>
+constexpr std::size_t fieldCount() {
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return fieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
+// A new input of the surface is a new field of SurfaceInputs, which the memo
+// compares whole; each needs its row above.
+TEST(SurfaceMemo, EveryInputHasItsRow) {
+    EXPECT_EQ(fieldCount<SurfaceInputs>(), kInputRows)
+        << "a field of SurfaceInputs has no row in kChanges";
+    const ViewState defaults;
+    for (std::size_t n = 0; n < kInputRows; ++n) {
+        ViewState changed;
+        kChanges[n].apply(changed);
+        EXPECT_NE(surfaceInputsOf(changed), surfaceInputsOf(defaults)) << kChanges[n].field;
+    }
+}
 
 // Every change between two requests makes a mesh equal to one made from
 // scratch with the changed parameters, and different from the old one.

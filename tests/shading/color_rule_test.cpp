@@ -42,17 +42,14 @@ TEST(ColorRule, FoldsTheTwosComplementLine) {
 
 TEST(ColorRule, ThreeChannelsTakeTheirOwnOffsetAndScale) {
     const double input[3] = {1.0, 0.0, 0.0};  // the squares of the point (1, 0, 0)
-    const int offset[3] = {222, 222, 222};
-    const int scale[3] = {111, 111, 111};
-    const auto rgb = colorRuleBytes(input, offset, scale);
+    const auto rgb = colorRuleBytes(input, ColorRuleSettings{});  // the defaults: 222, 111
     EXPECT_EQ(rgb[0], 178);
     EXPECT_EQ(rgb[1], 222);
     EXPECT_EQ(rgb[2], 222);
 
-    const int ownOffset[3] = {0, 10, 300};
-    const int ownScale[3] = {1, 2, 0};
+    const ColorRuleSettings own{{0, 10, 300}, {1, 2, 0}};
     const double same[3] = {5, 5, 5};
-    const auto mixed = colorRuleBytes(same, ownOffset, ownScale);
+    const auto mixed = colorRuleBytes(same, own);
     EXPECT_EQ(mixed[0], 5);
     EXPECT_EQ(mixed[1], 20);
     EXPECT_EQ(mixed[2], 211);
