@@ -145,19 +145,6 @@ EdgeCollapser::Shape EdgeCollapser::shapeOf(Index t) const {
     return shape;
 }
 
-Box3 EdgeCollapser::boxOf(const Triangle3& t) const {
-    Box3 box{t[0], t[0]};
-    for (const Vector3& p : t) {
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                    std::max(box.high.z, p.z)};
-    }
-    const double m = limits_.margin;
-    box.low = box.low - Vector3{m, m, m};
-    box.high = box.high + Vector3{m, m, m};
-    return box;
-}
-
 bool EdgeCollapser::shapesHold(Index u, Index v, Index c) {
     fan_.clear();
     vanishing_ = {EditMesh::triangleOf(c), EditMesh::triangleOf(mesh_.opposite(c))};
@@ -304,7 +291,7 @@ bool EdgeCollapser::clearOfOthers() {
     boxes_.clear();
     Box3 all{};
     for (std::size_t n = 0; n < fan_.size(); ++n) {
-        boxes_.push_back(boxOf(fan_[n].points));
+        boxes_.push_back(boxOf(fan_[n].points, limits_.margin));
         const Box3& b = boxes_.back();
         all = n == 0 ? b
                      : Box3{{std::min(all.low.x, b.low.x), std::min(all.low.y, b.low.y),
@@ -362,7 +349,7 @@ void EdgeCollapser::apply(Index c, Index u, Index v) {
     for (Index t : vanishing_) grid_.remove(t);
     mesh_.collapse(c);
     movingU_ = movingV_ = EditMesh::kNone;
-    for (const Shape& shape : fan_) grid_.insert(shape.t, boxOf(shape.points));
+    for (const Shape& shape : fan_) grid_.insert(shape.t, boxOf(shape.points, limits_.margin));
     consider(v);
 }
 

@@ -89,7 +89,6 @@ private:
     bool pairApart(const Shape& a, const Shape& b) const;
     Shape shapeOf(Index t) const;
     static void setNormals(Shape& shape);
-    Box3 boxOf(const Triangle3& t) const;
     void apply(Index c, Index u, Index v);
 
     EditMesh& mesh_;

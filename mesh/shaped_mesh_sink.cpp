@@ -26,18 +26,6 @@ constexpr double kQuadricShare = 0.7;
 // While streaming, collapses up to this share of it; the rest at the end.
 constexpr double kStreamingShare = 0.5;
 
-Box3 boxOf(const Triangle3& t, double margin) {
-    Box3 box{t[0], t[0]};
-    for (const Vector3& p : t) {
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                    std::max(box.high.z, p.z)};
-    }
-    box.low = box.low - Vector3{margin, margin, margin};
-    box.high = box.high + Vector3{margin, margin, margin};
-    return box;
-}
-
 }  // namespace
 
 struct ShapedMeshSink::Work {

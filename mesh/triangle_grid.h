@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mesh/triangle_geometry.h"
 #include "mesh/vector3.h"
 
 namespace velmora {
@@ -20,6 +21,19 @@ namespace velmora {
 struct Box3 {
     Vector3 low, high;
 };
+
+// The triangle's bounding box, widened by margin on every side.
+inline Box3 boxOf(const Triangle3& t, double margin = 0.0) {
+    Box3 box{t[0], t[0]};
+    for (const Vector3& p : t) {
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
+                    std::max(box.high.z, p.z)};
+    }
+    box.low = box.low - Vector3{margin, margin, margin};
+    box.high = box.high + Vector3{margin, margin, margin};
+    return box;
+}
 
 class TriangleGrid {
 public:

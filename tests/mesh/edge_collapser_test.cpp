@@ -13,16 +13,6 @@ namespace {
 using testing::Soundness;
 using testing::soundnessOf;
 
-Box3 boxOf(const Triangle3& t) {
-    Box3 box{t[0], t[0]};
-    for (const Vector3& p : t) {
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                    std::max(box.high.z, p.z)};
-    }
-    return box;
-}
-
 // A mesh taken in whole and edited; the result handed back.
 struct Editing {
     explicit Editing(const PrintMesh& from) : grid(1.0) {

@@ -19,18 +19,6 @@ Triangle3 pointsOf(const PrintMesh& mesh, std::size_t t) {
             toVector3(mesh.positions[c[2]])};
 }
 
-Box3 boxOf(const Triangle3& t, double margin) {
-    Box3 box{t[0], t[0]};
-    for (const Vector3& p : t) {
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                    std::max(box.high.z, p.z)};
-    }
-    box.low = box.low - Vector3{margin, margin, margin};
-    box.high = box.high + Vector3{margin, margin, margin};
-    return box;
-}
-
 double typicalEdge(const PrintMesh& mesh) {
     double sum = 0.0;
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
