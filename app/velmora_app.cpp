@@ -10,6 +10,7 @@
 #include "app/viewer_command_line.h"
 #include "common/output_file.h"
 #include "fractal/view_state.h"
+#include "fractal/worker_pool.h"
 #include "framework/doc_template.h"
 #include "framework/standard_commands.h"
 #include "jobs/background_step.h"
@@ -19,6 +20,9 @@
 namespace velmora {
 
 namespace {
+
+// A tenth of the window thread's weight in the kernel's fair scheduler.
+constexpr int kBackgroundThreadsNice = 10;
 
 // The document type's texts: window title, document name, New-dialog name,
 // filter, extension, file type id and name.
@@ -43,6 +47,10 @@ bool CVelmoraApp::InitInstance() {
     // A FIFO or a device as a save target would hold the window in its open
     // until something reads it: the viewer writes regular files only.
     writeRegularFilesOnly(true);
+    // The calculation's threads give the processor up to the window's
+    // thread whenever it has an event to answer; they lose nothing while it
+    // waits for one.
+    lowerStartedThreadsPriority(kBackgroundThreadsNice);
     SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<fw::DocTemplate>(

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "fractal/cancellation.h"
@@ -110,35 +109,9 @@ void settleSliceState(ViewState& view, const SlicePlan& plan) {
     settleIteration(view, lines);
 }
 
-std::size_t pointsOf(const std::vector<SlicePlan>& plans) {
-    std::size_t points = 0;
-    for (const SlicePlan& plan : plans)
-        for (const LineResult& line : plan.results) points += line.points.size();
-    return points;
-}
-
-// Room for the rest of the calculation at this step's rate of points, taken
-// when the list is full: the list then moves to fresh memory a few times
-// rather than at every doubling (each move copies all of it, and fresh
-// memory is slow at its first touch). A reserve the memory cannot give is
-// left to the list's own growth.
-void reserveAhead(ViewState& view, std::size_t stepPoints) {
-    VertexList& list = *view.vertices;
-    if (stepPoints > list.capacity() - list.size()) {
-        const long long slicesLeft = static_cast<long long>(view.gridN) - view.sliceIndex - 2;
-        const std::size_t stepsAhead =
-            slicesLeft > 0 ? static_cast<std::size_t>(slicesLeft + 1) / 2 + 1 : 1;
-        if (stepPoints > (list.max_size() - list.size()) / stepsAhead) return;
-        try {
-            list.reserve(list.size() + stepPoints * stepsAhead);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-}
-
 void appendResults(ViewState& view, const SlicePlan& plan) {
     for (const LineResult& line : plan.results) {
-        view.vertices->insert(view.vertices->end(), line.points.begin(), line.points.end());
+        view.vertices->append(line.points);
         view.vertexCountRun += static_cast<int>(line.points.size());
     }
 }
@@ -161,7 +134,6 @@ void scanPlans(ViewState& view, const ClassifyKernel& kernel, std::vector<SliceP
     });
     // A cancelled step's lines are incomplete; its result is thrown away.
     if (cancelRequested(currentCancelFlag())) return;
-    reserveAhead(view, pointsOf(plans));
     for (const SlicePlan& plan : plans) {
         appendResults(view, plan);
         settleSliceState(view, plan);

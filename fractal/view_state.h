@@ -16,19 +16,9 @@
 #include <vector>
 
 #include "fractal/quaternion.h"
+#include "fractal/vertex_list.h"
 
 namespace velmora {
-
-// One stored point of the cloud.
-struct Point3f {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    friend bool operator==(const Point3f&, const Point3f&) = default;
-};
-
-// The point cloud: appended in scan order, read front to back by index.
-using VertexList = std::vector<Point3f>;
 
 // One height-map array of floats, entry of node (i, j) at i * nsq + j.
 using MeshArray = std::unique_ptr<float[]>;

@@ -1,9 +1,12 @@
 #include "fractal/worker_pool.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,8 @@ constexpr int kMostAutomaticThreads = 8;
 
 std::atomic<int> chosenThreads{0};
 std::atomic<int> threadStartsLeft{-1};  // for tests; −1: no limit
+constexpr int kCallersNice = INT32_MIN;
+std::atomic<int> startedThreadsNice{kCallersNice};
 
 int automaticThreads() {
     static const int threads = [] {
@@ -155,7 +160,25 @@ std::thread startThread(std::function<void()> body) {
                                     "thread start refused for a test");
         if (threadStartsLeft.compare_exchange_weak(left, left - 1)) break;
     }
-    return std::thread(std::move(body));
+    const int nice = startedThreadsNice.load();
+    if (nice == kCallersNice) return std::thread(std::move(body));
+    return std::thread([nice, body = std::move(body)] {
+        // The nice value belongs to each thread on Linux; raising it is
+        // always allowed.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+        body();
+    });
+}
+
+void lowerStartedThreadsPriority(int increment) {
+    if (increment <= 0) {
+        startedThreadsNice.store(kCallersNice);
+        return;
+    }
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (errno != 0) return;
+    startedThreadsNice.store(std::min(own + increment, 19));
 }
 
 void limitThreadStartsForTesting(int starts) { threadStartsLeft.store(starts < 0 ? -1 : starts); }

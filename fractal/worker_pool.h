@@ -30,6 +30,12 @@ void runTasks(std::size_t count, const std::function<void(std::size_t)>& task);
 // the system has none to give (a process or memory limit).
 std::thread startThread(std::function<void()> body);
 
+// Threads started from now on (every worker and background job) run at the
+// calling thread's nice value raised by increment, so that they give the
+// processor up to it, and to the rest of the desktop, as soon as it has
+// something to do; 0 starts them as the caller again.
+void lowerStartedThreadsPriority(int increment);
+
 // For tests: the next `starts` thread starts succeed and later ones fail as
 // with EAGAIN; a negative number lifts the limit.
 void limitThreadStartsForTesting(int starts);

@@ -32,8 +32,7 @@ void takeWorkingValues(ViewState& view, const ViewState& scanned) {
 bool appendPoints(ViewState& view, const ViewState& scanned) {
     try {
         if (!view.vertices) view.vertices = std::make_unique<VertexList>();
-        view.vertices->insert(view.vertices->end(), scanned.vertices->begin(),
-                              scanned.vertices->end());
+        view.vertices->append(*scanned.vertices);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -49,8 +49,9 @@ TEST(Calculation, DefaultCloudTakes41StepsAndFinds1476Points) {
     EXPECT_EQ(anyViewCalculating, 0);
     // Every bit of every point (FNV-1a over the list's bytes).
     std::uint64_t hash = 1469598103934665603ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(view.vertices->data());
-    for (std::size_t i = 0; i < view.vertices->size() * sizeof(Point3f); ++i)
+    const std::vector<Point3f> points = view.vertices->toVector();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
+    for (std::size_t i = 0; i < points.size() * sizeof(Point3f); ++i)
         hash = (hash ^ bytes[i]) * 1099511628211ull;
     EXPECT_EQ(hash, 3968768612972212650ull);
 }

@@ -58,7 +58,7 @@ TEST(BoundaryScan, WorkedExampleStoresTwoPointsInThreeSteps) {
     EXPECT_EQ(runToCompletion(view), 3);
     ASSERT_EQ(view.totalVertices, 2);
     const std::vector<Point3f> expected{{0, 0, 2}, {0, 0, 2}};
-    EXPECT_EQ(*view.vertices, expected);
+    EXPECT_EQ(view.vertices->toVector(), expected);
 }
 
 // One line of the even scan through a one-slice grid: which samples are
@@ -69,7 +69,7 @@ std::vector<Point3f> scanOneEvenSlice(ViewState& view) {
     view.vertexCountRun = 0;
     view.sliceIndex = view.gridN / 2;  // x = 0
     scanEvenSlice(view);
-    return *view.vertices;
+    return view.vertices->toVector();
 }
 
 TEST(BoundaryScan, IterationLimitsDecideWhatIsStored) {

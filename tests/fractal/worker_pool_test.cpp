@@ -4,10 +4,13 @@
 #include "fractal/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -160,6 +163,33 @@ TEST_F(WorkerPoolTest, ABackgroundJobWithoutAThreadStillRuns) {
     job.wait();
     EXPECT_TRUE(worked);
     EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+int niceOfThreadStarted() {
+    int nice = 0;
+    std::thread thread = startThread([&nice] {
+        errno = 0;
+        nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    });
+    thread.join();
+    return nice;
+}
+
+// The viewer's background threads yield to its window's thread; the calling
+// thread keeps its own priority, and so do threads started after the lift.
+TEST(StartedThreads, RunAtTheLoweredPriorityUntilItIsLifted) {
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    lowerStartedThreadsPriority(3);
+    EXPECT_EQ(niceOfThreadStarted(), std::min(own + 3, 19));
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
+    lowerStartedThreadsPriority(0);
+    EXPECT_EQ(niceOfThreadStarted(), own);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ Outcome calculate(const ParameterSet& set) {
     startQuaternionCalculation(view);
     setupGridFrame(view);
     while (view.isCalculating) advanceScan(view);
-    Outcome outcome{*view.vertices, workingValues(view), {}};
+    Outcome outcome{view.vertices->toVector(), workingValues(view), {}};
     ViewState surface;
     set.apply(surface);
     surface.iterZPrev = {-1, 2, -3, 4};
