@@ -5,6 +5,7 @@
 
 #include "fractal/surface.h"
 #include "fractal/surface_memo.h"
+#include "jobs/background_release.h"
 
 namespace velmora {
 
@@ -16,7 +17,10 @@ std::atomic<int> surfacesRunning{0};
 void takeSurface(ViewState& view, ViewState& generated) {
     const auto to = meshArraysOf(view);
     const auto from = meshArraysOf(generated);
-    for (std::size_t n = 0; n < kMeshArrayCount; ++n) *to[n] = std::move(*from[n]);
+    for (std::size_t n = 0; n < kMeshArrayCount; ++n) {
+        releaseInBackground(std::shared_ptr<float[]>(std::move(*to[n])));
+        *to[n] = std::move(*from[n]);
+    }
     view.meshNodeCount = generated.meshNodeCount;
     view.gridN = generated.gridN;
     view.gridN2 = generated.gridN2;

@@ -1,0 +1,78 @@
+#include "jobs/background_release.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "fractal/worker_pool.h"
+
+namespace velmora {
+
+namespace {
+
+class ReleaseThread {
+public:
+    ~ReleaseThread() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void hand(std::shared_ptr<void> owned) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!started_) start();
+            if (!thread_.joinable()) return;  // no thread to be had: freed here
+            pending_.push_back(std::move(owned));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void start() {
+        started_ = true;
+        try {
+            thread_ = startThread([this] { serve(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;
+            std::shared_ptr<void> owned = std::move(pending_.front());
+            pending_.pop_front();
+            lock.unlock();
+            owned.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<void>> pending_;
+    bool started_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+ReleaseThread& releaseThread() {
+    static ReleaseThread thread;
+    return thread;
+}
+
+}  // namespace
+
+void releaseInBackground(std::shared_ptr<void> owned) {
+    if (owned) releaseThread().hand(std::move(owned));
+}
+
+}  // namespace velmora
