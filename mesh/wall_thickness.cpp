@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::size_t kVerticesPerTask = 2048;
 constexpr std::size_t kTasksPerReport = 16;
+// A ray is followed in this many pieces, nearest first, and the grid's cells
+// are a piece long: a ray that leaves the solid early looks no further, and
+// a long one searches a few small boxes rather than one as wide as its reach.
+constexpr int kRayPieces = 4;
 
 struct Surroundings {
     std::vector<std::uint32_t> first;  // by vertex, into triangles; one more at the end
@@ -55,6 +59,17 @@ double rayHit(const Vector3& origin, const Vector3& direction, const Triangle3& 
     return dot(e2, q) / det;
 }
 
+double pieceEnd(double reach, int piece) { return reach * (piece + 1) / kRayPieces; }
+
+// The box of a piece of the ray, a little wider than the piece, so that a
+// hit rounded onto the border between two pieces is inside both.
+Box3 pieceBox(const Vector3& origin, const Vector3& direction, double reach, int piece) {
+    const Vector3 from = origin + (reach * piece / kRayPieces) * direction;
+    const Vector3 to = origin + pieceEnd(reach, piece) * direction;
+    const double slack = 1e-9 * reach;
+    return boxOf({from, to, to}, slack);
+}
+
 struct Tally {
     double thinnest = INFINITY;
     double thinArea = 0.0;
@@ -69,18 +84,9 @@ std::optional<WallReport> measureWalls(const PrintMesh& mesh, double minimum, do
     report.reach = reach;
     if (mesh.triangles.empty()) return report;
     const Surroundings around = surroundingsOf(mesh);
-    TriangleGrid grid(reach);
-    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        const Triangle3 corners = triangleOf(mesh, t);
-        Box3 box{corners[0], corners[0]};
-        for (const Vector3& p : corners) {
-            box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y),
-                       std::min(box.low.z, p.z)};
-            box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y),
-                        std::max(box.high.z, p.z)};
-        }
-        grid.insert(t, box);
-    }
+    TriangleGrid grid(reach / kRayPieces);
+    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t)
+        grid.insert(t, boxOf(triangleOf(mesh, t)));
 
     const std::size_t vertices = mesh.positions.size();
     const std::size_t tasks = (vertices + kVerticesPerTask - 1) / kVerticesPerTask;
@@ -101,13 +107,9 @@ std::optional<WallReport> measureWalls(const PrintMesh& mesh, double minimum, do
             if (!(l > 0.0)) continue;
             const Vector3 inwards = (-1.0 / l) * normal;
             const Vector3 origin = toVector3(mesh.positions[v]);
-            const Vector3 end = origin + reach * inwards;
-            const Box3 box{
-                {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
-                {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
             double nearest = INFINITY;
             bool leaves = false;
-            grid.forEachMeeting(box, [&](std::uint32_t t) {
+            const auto hit = [&](std::uint32_t t) {
                 const MeshTriangle& corners = mesh.triangles[t];
                 if (corners[0] == v || corners[1] == v || corners[2] == v) return;
                 const Triangle3 points = triangleOf(mesh, t);
@@ -116,7 +118,12 @@ std::optional<WallReport> measureWalls(const PrintMesh& mesh, double minimum, do
                     nearest = s;
                     leaves = dot(areaNormal(points), inwards) > 0.0;
                 }
-            });
+            };
+            // A hit within a piece is nearer than any in the pieces after it.
+            for (int piece = 0; piece < kRayPieces; ++piece) {
+                grid.forEachMeeting(pieceBox(origin, inwards, reach, piece), hit);
+                if (nearest <= pieceEnd(reach, piece)) break;
+            }
             if (!leaves) continue;
             tally.thinnest = std::min(tally.thinnest, nearest);
             if (nearest < minimum) tally.thinArea += area;
