@@ -17,9 +17,12 @@ namespace {
 
 class ExportTest : public AppTest {
 protected:
-    // Waits until every file is written and has said so.
+    // Waits until every file is written and has said so. A surface mesh the
+    // picture has not made yet is made for the file first, on the worker
+    // threads, and written once it is there.
     void waitForTheFiles() {
-        ASSERT_TRUE(runUntil([this] { return frame->fileWrites().running() == 0; }));
+        ASSERT_TRUE(runUntil(
+            [this] { return !view()->generatingSurface() && frame->fileWrites().running() == 0; }));
     }
     QString statusText() const { return frame->frameStatusBar()->currentMessage(); }
 };
