@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         printError(text);
         QMessageBox::warning(nullptr, QStringLiteral("Velmora"), text);
     }
+    velmora::lowerBackgroundWorkPriority();
     velmora::CVelmoraApp app;
     app.setCommandLine(commandLine.file.isEmpty() ? QStringList{} : QStringList{commandLine.file});
     const int status = app.run();

@@ -43,14 +43,12 @@ CVelmoraApp::CVelmoraApp() : fw::Application(QStringLiteral("Velmora")) {
     addCommands(this, kCommands);
 }
 
+void lowerBackgroundWorkPriority() { lowerStartedThreadsPriority(kBackgroundThreadsNice); }
+
 bool CVelmoraApp::InitInstance() {
     // A FIFO or a device as a save target would hold the window in its open
     // until something reads it: the viewer writes regular files only.
     writeRegularFilesOnly(true);
-    // The calculation's threads give the processor up to the window's
-    // thread whenever it has an event to answer; they lose nothing while it
-    // waits for one.
-    lowerStartedThreadsPriority(kBackgroundThreadsNice);
     SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
     LoadStdProfileSettings(4);
     AddDocTemplate(std::make_unique<fw::DocTemplate>(

@@ -30,4 +30,10 @@ private:
     QString startupParameterFile_;
 };
 
+// For the viewer's process: the calculation's threads, started from now on,
+// give the processor up to the window's thread whenever it has an event to
+// answer (and to the rest of the desktop); they lose nothing while it waits.
+// The tests leave it out, so that their waits hold on a loaded machine.
+void lowerBackgroundWorkPriority();
+
 }  // namespace velmora

@@ -401,6 +401,7 @@ BENCHMARK(BM_LongestWindowPass)
 
 int main(int argc, char** argv) {
     TimedQApplication qtApplication(argc, argv);
+    velmora::lowerBackgroundWorkPriority();  // as the viewer runs
     theApp = std::make_unique<TimedIdleApp>();
     theApp->setPrompts(std::make_unique<velmora::fw::ScriptedPrompts>());
     if (!theApp->InitInstance()) return 1;
