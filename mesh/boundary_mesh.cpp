@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,7 +31,27 @@ constexpr std::array<std::array<int, 4>, 6> kTetrahedra{
 // Larger lattices would number more vertices than 32 bits hold.
 constexpr int kLargestBoundaryMeshSize = 30000;
 
-constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
+// The most vertices: a slot holds a vertex's number plus one.
+constexpr std::uint32_t kMostVertices = std::numeric_limits<std::uint32_t>::max();
+
+// The vertex slots of a plane's edges: a vertex's number plus one, 0 for
+// none. They start as the system's zeroed pages, so that only the pages of
+// samples near the surface are ever touched (at lattice 2048 the slots of
+// the two planes and the edges between them take 168 MB).
+class EdgeSlots {
+public:
+    explicit EdgeSlots(std::size_t count)
+        : slots_(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)))) {
+        if (!slots_) throw std::bad_alloc();
+    }
+    std::uint32_t& operator[](std::size_t n) { return slots_[n]; }
+
+private:
+    struct Free {
+        void operator()(std::uint32_t* slots) const { std::free(slots); }
+    };
+    std::unique_ptr<std::uint32_t[], Free> slots_;
+};
 
 struct Vec3 {
     double x, y, z;
@@ -84,9 +107,8 @@ public:
           rows_{std::vector<BoundaryRow>(width_, BoundaryRow::outside),
                 std::vector<BoundaryRow>(width_, BoundaryRow::outside)},
           written_{std::vector<std::uint8_t>(width_), std::vector<std::uint8_t>(width_)},
-          planeVertices_{std::vector<std::uint32_t>(3 * width_ * width_, kNoVertex),
-                         std::vector<std::uint32_t>(3 * width_ * width_, kNoVertex)},
-          crossVertices_(4 * width_ * width_, kNoVertex) {}
+          planeVertices_{EdgeSlots(3 * width_ * width_), EdgeSlots(3 * width_ * width_)},
+          crossVertices_(4 * width_ * width_) {}
 
     std::optional<BoundaryMeshFigures> build(const BoundaryProgress& progress) {
         const std::int64_t n = lattice_.size;
@@ -294,14 +316,14 @@ private:
             for (PendingTriangle& triangle : taskTriangles_[task])
                 for (std::uint64_t& corner : triangle.corners) {
                     std::uint32_t& slot = slotOf(corner);
-                    if (slot == kNoVertex) {
-                        if (figures_.vertices >= kNoVertex)
+                    if (slot == 0) {
+                        if (figures_.vertices >= kMostVertices)
                             throw std::length_error("too many mesh vertices");
-                        slot = static_cast<std::uint32_t>(figures_.vertices++);
+                        slot = static_cast<std::uint32_t>(++figures_.vertices);
                         pendingVertices_.push_back(corner);
                         rememberWritten(corner);
                     }
-                    corner = slot;
+                    corner = slot - 1;
                 }
     }
 
@@ -446,7 +468,7 @@ private:
                 // The plane lists hold the plane bit of the slab they were
                 // written in; after the swap, list 1 is the old lower plane.
                 const EdgeKey cleared = list == 1 ? (edge | EdgeKey{8}) : edge;
-                slotOf(cleared) = kNoVertex;
+                slotOf(cleared) = 0;
             }
             writtenSlots_[list].clear();
         }
@@ -469,8 +491,8 @@ private:
     std::array<std::vector<std::uint8_t>, 2> slices_;
     std::array<std::vector<BoundaryRow>, 2> rows_;
     std::array<std::vector<std::uint8_t>, 2> written_;
-    std::array<std::vector<std::uint32_t>, 2> planeVertices_;
-    std::vector<std::uint32_t> crossVertices_;
+    std::array<EdgeSlots, 2> planeVertices_;
+    EdgeSlots crossVertices_;
     // The edges whose vertex numbers were written: in plane 0, plane 1, and
     // across.
     std::array<std::vector<EdgeKey>, 3> writtenSlots_;
