@@ -1,5 +1,8 @@
 #include "jobs/background_release.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -64,15 +67,26 @@ private:
     std::thread thread_;
 };
 
-ReleaseThread& releaseThread() {
-    static ReleaseThread thread;
-    return thread;
-}
+// Set at exit, once the thread has freed what it was handed, and in a child
+// forked off (it has no such thread): blocks are then freed by the caller.
+std::atomic<bool> releaseThreadGone{false};
+
+void markReleaseThreadGone() { releaseThreadGone.store(true); }
+
+struct ReleaseThreadOwner {
+    ReleaseThreadOwner() { pthread_atfork(nullptr, nullptr, markReleaseThreadGone); }
+    ~ReleaseThreadOwner() {
+        if (!releaseThreadGone.exchange(true)) delete thread;
+    }
+    ReleaseThread* thread = new ReleaseThread;
+};
 
 }  // namespace
 
 void releaseInBackground(std::shared_ptr<void> owned) {
-    if (owned) releaseThread().hand(std::move(owned));
+    if (!owned || releaseThreadGone.load()) return;
+    static ReleaseThreadOwner owner;
+    owner.thread->hand(std::move(owned));
 }
 
 }  // namespace velmora
