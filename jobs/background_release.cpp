@@ -18,6 +18,12 @@ namespace {
 
 class ReleaseThread {
 public:
+    ReleaseThread() {
+        try {
+            thread_ = startThread([this] { serve(); });
+        } catch (const std::system_error&) {
+        }
+    }
     ~ReleaseThread() {
         {
             const std::lock_guard lock(mutex_);
@@ -30,7 +36,6 @@ public:
     void hand(std::shared_ptr<void> owned) {
         {
             const std::lock_guard lock(mutex_);
-            if (!started_) start();
             if (!thread_.joinable()) return;  // no thread to be had: freed here
             pending_.push_back(std::move(owned));
         }
@@ -38,14 +43,6 @@ public:
     }
 
 private:
-    void start() {
-        started_ = true;
-        try {
-            thread_ = startThread([this] { serve(); });
-        } catch (const std::system_error&) {
-        }
-    }
-
     void serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -62,7 +59,6 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<void>> pending_;
-    bool started_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
