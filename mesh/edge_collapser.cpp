@@ -116,10 +116,15 @@ bool EdgeCollapser::linkConditionHolds(Index c) {
     const Index y = mesh_.vertexAt(mesh_.opposite(c));
     if (x == y) return false;
     int degreeU = 0, degreeV = 0, common = 0;
+    bool lockedNeighbour = false;
     mesh_.forEachCornerAround(u, [&](Index corner) {
-        vertexMark_[mesh_.vertexAt(EditMesh::next(corner))] = mark_;
+        const Index w = mesh_.vertexAt(EditMesh::next(corner));
+        vertexMark_[w] = mark_;
+        lockedNeighbour = lockedNeighbour || mesh_.locked(w);
         ++degreeU;
     });
+    // The new triangles have their corners at u's neighbours.
+    if (lockedNeighbour) return false;
     mesh_.forEachCornerAround(v, [&](Index corner) {
         if (vertexMark_[mesh_.vertexAt(EditMesh::next(corner))] == mark_) ++common;
         ++degreeV;
@@ -331,6 +336,7 @@ bool EdgeCollapser::clearOfOthers() {
 
 bool EdgeCollapser::tryCollapse(Index u, Index v) {
     if (!mesh_.complete(u) || !mesh_.complete(v)) return false;
+    if (mesh_.locked(u) || mesh_.locked(v)) return false;
     if (mesh_.onBase(u) && !mesh_.onBase(v)) return false;
     const Index c = cornerOfEdge(u, v);
     if (c == EditMesh::kNone || !withinLimit(u, v, c, cost(u, v))) return false;

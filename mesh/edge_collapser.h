@@ -2,8 +2,9 @@
 // into a neighbour only where the mesh stays a 2-manifold (the link
 // condition), no triangle turns over or becomes a sliver, no triangle comes
 // closer than a margin to one it does not touch, and the surface moves no
-// further than the limit. Candidates are taken in order of their cost, the
-// cheapest first.
+// further than the limit. Locked vertices and the triangles at them stay
+// as they are. Candidates are taken in order of their cost, the cheapest
+// first.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,17 @@ EditMesh::Index EditMesh::addVertex(const Point3f& position, bool onBase) {
     return static_cast<Index>(positions_.size() - 1);
 }
 
-EditMesh::Index EditMesh::addTriangle(Index a, Index b, Index c) {
+void EditMesh::reserve(std::size_t vertices, std::size_t triangles) {
+    positions_.reserve(vertices);
+    quadrics_.reserve(vertices);
+    cornerOf_.reserve(vertices);
+    flags_.reserve(vertices);
+    stamps_.reserve(vertices);
+    corners_.reserve(3 * triangles);
+    opposite_.reserve(3 * triangles);
+}
+
+EditMesh::Index EditMesh::addTriangle(Index a, Index b, Index c, Plane plane) {
     const Index t = static_cast<Index>(corners_.size() / 3);
     const Index first = 3 * t;
     corners_.insert(corners_.end(), {a, b, c});
@@ -25,8 +35,10 @@ EditMesh::Index EditMesh::addTriangle(Index a, Index b, Index c) {
     link(c, a, first + 1);
     link(a, b, first + 2);
     for (Index n = 0; n < 3; ++n) cornerOf_[corners_[first + n]] = first + n;
-    const Quadric plane = planeQuadric(t);
-    for (Index n = 0; n < 3; ++n) quadrics_[corners_[first + n]] += plane;
+    if (plane == Plane::add) {
+        const Quadric q = planeQuadric(t);
+        for (Index n = 0; n < 3; ++n) quadrics_[corners_[first + n]] += q;
+    }
     ++liveTriangles_;
     return t;
 }

@@ -32,9 +32,16 @@ public:
     // onBase: the vertex lies on the flat base and must stay on it.
     Index addVertex(const Point3f& position, bool onBase = false);
     // Adds a triangle a → b → c (counter-clockwise seen from outside) and
-    // links it with the triangles already there.
-    Index addTriangle(Index a, Index b, Index c);
+    // links it with the triangles already there. Its plane joins its
+    // corners' quadrics unless they hold it already (a mesh copied).
+    enum class Plane { add, held };
+    Index addTriangle(Index a, Index b, Index c, Plane plane = Plane::add);
+    // Room for this many vertices and triangles in all.
+    void reserve(std::size_t vertices, std::size_t triangles);
     void markComplete(Index v) { flags_[v] |= kComplete; }
+    // A locked vertex stays where it is, and no collapse makes a triangle
+    // with a corner at it: the mesh around it is another's to change.
+    void lock(Index v) { flags_[v] |= kLocked; }
 
     // ---- What there is ----
     std::size_t vertexSlots() const { return positions_.size(); }
@@ -46,6 +53,7 @@ public:
     bool vertexAlive(Index v) const { return (flags_[v] & kAlive) != 0; }
     bool complete(Index v) const { return (flags_[v] & kComplete) != 0; }
     bool onBase(Index v) const { return (flags_[v] & kOnBase) != 0; }
+    bool locked(Index v) const { return (flags_[v] & kLocked) != 0; }
     bool triangleAlive(Index t) const { return corners_[3 * t] != kNone; }
 
     const Point3f& position(Index v) const { return positions_[v]; }
@@ -105,7 +113,7 @@ public:
     std::vector<Index> compact();
 
 private:
-    enum : std::uint8_t { kAlive = 1, kComplete = 2, kOnBase = 4 };
+    enum : std::uint8_t { kAlive = 1, kComplete = 2, kOnBase = 4, kLocked = 8 };
 
     void link(Index from, Index to, Index corner);
     Quadric planeQuadric(Index t) const;

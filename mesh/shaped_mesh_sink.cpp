@@ -2,96 +2,138 @@
 
 #include <algorithm>
 #include <deque>
+#include <numeric>
+#include <unordered_map>
 
+#include "fractal/cancellation.h"
+#include "fractal/worker_pool.h"
 #include "mesh/sample_clearance.h"
+#include "mesh/shaping_chunk.h"
 
 namespace velmora {
 
 namespace {
 
-// In lattice steps: the gap kept between triangles that do not touch, the
-// edges cleaning removes, and the cell of the triangle grid.
-constexpr double kMarginSteps = 1e-3;
-constexpr double kShortEdgeSteps = 1.0 / 8.0;
-constexpr double kGridCellSteps = 1.0;
-// The area, in square steps, from which a triangle's plane counts fully.
-constexpr double kPlaneAreaSteps = 0.01;
-// Simplified triangles keep this quality and turn at most 60 degrees.
-constexpr double kSimplifiedQuality = 0.1;
-constexpr double kSimplifiedNormalCosine = 0.5;
-// The quadric error allowed, as a share of the error bound: the quadric
-// measures distances to planes, and the surface between the vertices moves
-// somewhat more.
-constexpr double kQuadricShare = 0.7;
-// While streaming, collapses up to this share of it; the rest at the end.
+// While streaming, collapses up to this share of the error bound; the rest
+// at the end.
 constexpr double kStreamingShare = 0.5;
+
+using Index = EditMesh::Index;
+
+// The strips in one mesh; each strip's memory is given back as soon as it
+// is in.
+std::unique_ptr<ShapingChunk> merged(std::vector<std::unique_ptr<ShapingChunk>>& parts,
+                                     const ShapingScale& scale) {
+    std::size_t vertices = 0, triangles = 0;
+    for (std::unique_ptr<ShapingChunk>& part : parts) {
+        part->dropEditing();
+        vertices += part->mesh().liveVertices();
+        triangles += part->mesh().liveTriangles();
+    }
+    auto whole = std::make_unique<ShapingChunk>(scale);
+    EditMesh& mesh = whole->mesh();
+    mesh.reserve(vertices, triangles);
+    std::unordered_map<std::uint64_t, Index> shared;
+    for (std::unique_ptr<ShapingChunk>& part : parts) {
+        const EditMesh& from = part->mesh();
+        std::vector<Index> number(from.vertexSlots(), EditMesh::kNone);
+        for (Index v = 0; v < from.vertexSlots(); ++v) {
+            if (!from.vertexAlive(v)) continue;
+            const auto add = [&] {
+                return whole->addVertex(part->globalOf(v), from.position(v), from.onBase(v));
+            };
+            if (from.locked(v)) {
+                const auto [at, fresh] = shared.try_emplace(part->globalOf(v), EditMesh::kNone);
+                if (fresh) at->second = add();
+                number[v] = at->second;
+            } else {
+                number[v] = add();
+            }
+            // A vertex in two strips stands for the planes of both.
+            mesh.addQuadric(number[v], from.quadric(v));
+        }
+        for (Index t = 0; t < from.triangleSlots(); ++t) {
+            if (!from.triangleAlive(t)) continue;
+            const std::array<Index, 3> corners = from.triangleVertices(t);
+            whole->addTriangle(number[corners[0]], number[corners[1]], number[corners[2]],
+                               EditMesh::Plane::held);
+        }
+        part.reset();
+    }
+    for (Index v = 0; v < mesh.vertexSlots(); ++v) mesh.markComplete(v);
+    return whole;
+}
 
 }  // namespace
 
 struct ShapedMeshSink::Work {
-    Work(const BoundaryLattice& lattice, const ShapingLimits& limits)
-        : lattice(lattice),
-          limits(limits),
-          step(2.0 * std::max(lattice.halfStepX, lattice.halfStepY)),
-          mesh(kPlaneAreaSteps * step * step),
-          grid(kGridCellSteps * step) {}
+    // A vertex the builder handed out in the last two slabs: where it is
+    // cleared to, and its number in each strip that has it.
+    struct Recent {
+        Point3f position;
+        bool onBase = false;
+        std::array<Index, kMostShapingChunks> local;
+    };
 
-    CollapseLimits cleaningLimits() const {
-        CollapseLimits c;
-        c.margin = kMarginSteps * step;
-        c.maxEdge = kShortEdgeSteps * step;
-        c.minQuality = kSimplifiedQuality;
-        return c;
+    Work(const BoundaryLattice& lattice, const ShapingLimits& limits)
+        : lattice(lattice), limits(limits), scale(lattice), layout(lattice) {
+        for (std::size_t k = 0; k < layout.chunks(); ++k)
+            chunks.push_back(std::make_unique<ShapingChunk>(scale));
     }
-    CollapseLimits simplifyingLimits(double share) const {
-        CollapseLimits c;
-        c.margin = kMarginSteps * step;
-        c.minQuality = kSimplifiedQuality;
-        c.minNormalCosine = kSimplifiedNormalCosine;
-        c.maxError = share * kQuadricShare * limits.maxError;
-        return c;
-    }
+
     bool simplifying() const { return limits.triangleBudget != 0 && limits.maxError > 0.0; }
 
-    void listTriangle(EditMesh::Index t) {
-        grid.insert(t, boxOf(mesh.triangle(t), kMarginSteps * step));
+    // The strip's share of the budget, as its share of the triangles so far.
+    std::uint64_t targetOf(std::size_t k) const {
+        if (chunks.size() == 1 || built == 0) return limits.triangleBudget;
+        const auto share =
+            static_cast<unsigned __int128>(limits.triangleBudget) * chunks[k]->built() / built;
+        return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(share));
     }
 
-    void rebuildGrid(double cellSize) {
-        grid = TriangleGrid(cellSize);
-        for (EditMesh::Index t = 0; t < mesh.triangleSlots(); ++t)
-            if (mesh.triangleAlive(t)) listTriangle(t);
+    // The vertex's number in strip k, added there when it is new to it.
+    Index localIn(std::size_t k, std::uint64_t global) {
+        Recent& recent = window[static_cast<std::size_t>(global - firstGlobal)];
+        Index& local = recent.local[k];
+        if (local != EditMesh::kNone) return local;
+        ShapingChunk& chunk = *chunks[k];
+        local = chunk.addVertex(global, recent.position, recent.onBase);
+        bool lock = layout.inZone(recent.position.y);
+        // Another strip has it too: neither may move it.
+        for (std::size_t j = 0; j < chunks.size(); ++j)
+            if (j != k && recent.local[j] != EditMesh::kNone) {
+                chunks[j]->mesh().lock(recent.local[j]);
+                lock = true;
+            }
+        if (lock) chunk.mesh().lock(local);
+        return local;
     }
 
-    // Drops dead slots once they are as many as the live ones.
-    void compactIfSparse() {
-        if (mesh.vertexSlots() < 2 * mesh.liveVertices() + 4096 &&
-            mesh.triangleSlots() < 2 * mesh.liveTriangles() + 8192)
-            return;
-        const std::vector<EditMesh::Index> number = mesh.compact();
-        for (EditMesh::Index& local : localOf)
-            if (local != EditMesh::kNone) local = number[local];
-        rebuildGrid(grid.cellSize());
-        cleaner = std::make_unique<EdgeCollapser>(mesh, grid, CollapseOrder::shortestEdge,
-                                                  cleaningLimits());
-        if (streaming) {
-            streaming = std::make_unique<EdgeCollapser>(mesh, grid, CollapseOrder::leastError,
-                                                        simplifyingLimits(kStreamingShare));
-            for (EditMesh::Index v = 0; v < mesh.vertexSlots(); ++v) streaming->consider(v);
-        }
+    // Shapes strip k around its fresh vertices; touches only strip k and
+    // its column of the window.
+    bool shapeChunk(std::size_t k, const std::vector<Index>& fresh,
+                    const std::function<bool()>& keepGoing) {
+        ShapingChunk& chunk = *chunks[k];
+        if (!chunk.shape(fresh, targetOf(k), simplifying() ? limits.maxError : 0.0, kStreamingShare,
+                         keepGoing))
+            return false;
+        chunk.compactIfSparse([this, k](const std::vector<Index>& number) {
+            for (Recent& recent : window)
+                if (recent.local[k] != EditMesh::kNone) recent.local[k] = number[recent.local[k]];
+        });
+        return true;
     }
 
     const BoundaryLattice& lattice;
     ShapingLimits limits;
-    double step;
-    EditMesh mesh;
-    TriangleGrid grid;
-    std::unique_ptr<EdgeCollapser> cleaner;
-    std::unique_ptr<EdgeCollapser> streaming;
-    double largestError = 0.0;
+    ShapingScale scale;
+    ChunkLayout layout;
+    std::vector<std::unique_ptr<ShapingChunk>> chunks;
+    std::uint64_t built = 0;     // triangles in every strip
+    double streamedError = 0.0;  // of the strips merged at the end
 
-    // The builder's vertex numbers from firstGlobal on, and their numbers here.
-    std::deque<EditMesh::Index> localOf;
+    // The builder's vertex numbers from firstGlobal on.
+    std::deque<Recent> window;
     std::uint64_t firstGlobal = 0;
     std::uint64_t received = 0;      // vertices handed out so far
     std::uint64_t atLastSlab = 0;    // … when the last slab was done
@@ -99,60 +141,64 @@ struct ShapedMeshSink::Work {
 };
 
 ShapedMeshSink::ShapedMeshSink(const BoundaryLattice& lattice, const ShapingLimits& limits)
-    : work_(std::make_unique<Work>(lattice, limits)) {
-    work_->cleaner = std::make_unique<EdgeCollapser>(
-        work_->mesh, work_->grid, CollapseOrder::shortestEdge, work_->cleaningLimits());
-}
+    : work_(std::make_unique<Work>(lattice, limits)) {}
 
 ShapedMeshSink::~ShapedMeshSink() = default;
 
 void ShapedMeshSink::vertex(const Point3f& position) {
     Work& w = *work_;
-    const Point3f clear = clearOfSamples(w.lattice, position);
-    const bool onBase = w.limits.baseHeight && clear.z == *w.limits.baseHeight;
-    w.localOf.push_back(w.mesh.addVertex(clear, onBase));
+    Work::Recent recent;
+    recent.position = clearOfSamples(w.lattice, position);
+    recent.onBase = w.limits.baseHeight && recent.position.z == *w.limits.baseHeight;
+    recent.local.fill(EditMesh::kNone);
+    w.window.push_back(recent);
     ++w.received;
 }
 
 void ShapedMeshSink::triangle(const std::array<std::uint32_t, 3>& corners,
                               const std::array<Point3f, 3>&) {
     Work& w = *work_;
-    const auto local = [&w](std::uint32_t global) {
-        return w.localOf[static_cast<std::size_t>(global - w.firstGlobal)];
-    };
-    w.listTriangle(w.mesh.addTriangle(local(corners[0]), local(corners[1]), local(corners[2])));
+    double y = 0.0;
+    for (std::uint32_t global : corners)
+        y += w.window[static_cast<std::size_t>(global - w.firstGlobal)].position.y;
+    const std::size_t k = w.layout.chunkOf(y / 3.0);
+    const Index a = w.localIn(k, corners[0]);
+    const Index b = w.localIn(k, corners[1]);
+    const Index c = w.localIn(k, corners[2]);
+    w.chunks[k]->addTriangle(a, b, c);
+    ++w.built;
 }
 
 bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
     Work& w = *work_;
-    std::vector<EditMesh::Index> fresh;
+    std::vector<std::vector<Index>> fresh(w.chunks.size());
     for (std::uint64_t g = w.completeUpTo; g < w.atLastSlab; ++g) {
-        const EditMesh::Index v = w.localOf[static_cast<std::size_t>(g - w.firstGlobal)];
-        w.mesh.markComplete(v);
-        fresh.push_back(v);
+        const Work::Recent& recent = w.window[static_cast<std::size_t>(g - w.firstGlobal)];
+        for (std::size_t k = 0; k < w.chunks.size(); ++k) {
+            const Index v = recent.local[k];
+            EditMesh& mesh = w.chunks[k]->mesh();
+            if (v == EditMesh::kNone || mesh.locked(v)) continue;
+            mesh.markComplete(v);
+            fresh[k].push_back(v);
+        }
     }
     // Later triangles refer only to vertices of this slab and the last.
     while (w.firstGlobal < w.completeUpTo) {
-        w.localOf.pop_front();
+        w.window.pop_front();
         ++w.firstGlobal;
     }
     w.completeUpTo = w.atLastSlab;
     w.atLastSlab = w.received;
 
-    for (EditMesh::Index v : fresh) w.cleaner->consider(v);
-    w.cleaner->run(0, keepGoing);
-    if (w.cleaner->stopped()) return false;
-    if (w.simplifying() && w.mesh.liveTriangles() > w.limits.triangleBudget) {
-        if (!w.streaming)
-            w.streaming = std::make_unique<EdgeCollapser>(w.mesh, w.grid, CollapseOrder::leastError,
-                                                          w.simplifyingLimits(kStreamingShare));
-        for (EditMesh::Index v : fresh) w.streaming->consider(v);
-        w.streaming->run(w.limits.triangleBudget, keepGoing);
-        w.largestError = std::max(w.largestError, w.streaming->largestError());
-        if (w.streaming->stopped()) return false;
-    }
-    w.compactIfSparse();
-    return true;
+    if (w.chunks.size() == 1) return w.shapeChunk(0, fresh[0], keepGoing);
+    // The strips side by side; their threads ask only the lattice's flag.
+    const CancelFlag* cancel = w.lattice.iteration.cancel;
+    const auto going = [cancel] { return !cancelRequested(cancel); };
+    std::vector<std::uint8_t> done(w.chunks.size(), 0);
+    runTasks(w.chunks.size(),
+             [&](std::size_t k) { done[k] = w.shapeChunk(k, fresh[k], going) ? 1 : 0; });
+    return std::all_of(done.begin(), done.end(), [](std::uint8_t d) { return d != 0; }) &&
+           keepGoing();
 }
 
 std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)>& progress) {
@@ -161,32 +207,37 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
     // Everything is complete now.
     w.atLastSlab = w.received;
     if (!slabDone(keepGoing)) return std::nullopt;
-    if (w.simplifying() && w.mesh.liveTriangles() > w.limits.triangleBudget) {
-        w.streaming.reset();
-        EdgeCollapser last(w.mesh, w.grid, CollapseOrder::leastError, w.simplifyingLimits(1.0));
-        for (EditMesh::Index v = 0; v < w.mesh.vertexSlots(); ++v) last.consider(v);
-        const std::size_t start = w.mesh.liveTriangles();
-        const std::size_t goal = w.limits.triangleBudget;
-        last.run(goal, [&]() {
-            const double share = static_cast<double>(start - w.mesh.liveTriangles()) /
-                                 static_cast<double>(start - goal);
-            return !progress || progress(std::min(1.0, share));
-        });
-        w.largestError = std::max(w.largestError, last.largestError());
-        if (last.stopped()) return std::nullopt;
+    if (w.chunks.size() > 1) {
+        for (const auto& chunk : w.chunks)
+            w.streamedError = std::max(w.streamedError, chunk->largestError());
+        std::unique_ptr<ShapingChunk> whole = merged(w.chunks, w.scale);
+        w.chunks.clear();
+        w.chunks.push_back(std::move(whole));
+        // Cleaning the zones: the short edges at and next to their vertices
+        // stayed, found now among all.
+        std::vector<Index> all(w.chunks[0]->mesh().vertexSlots());
+        std::iota(all.begin(), all.end(), Index{0});
+        if (!w.chunks[0]->shape(all, 0, 0.0, 0.0, keepGoing)) return std::nullopt;
     }
+    ShapingChunk& chunk = *w.chunks[0];
+    if (w.simplifying() && !chunk.simplifyAll(w.limits.triangleBudget, w.limits.maxError, progress))
+        return std::nullopt;
     if (progress && !progress(1.0)) return std::nullopt;
-    w.mesh.compact();
+    EditMesh& mesh = chunk.mesh();
+    mesh.compact();
     PrintMesh result;
-    result.positions.reserve(w.mesh.vertexSlots());
-    for (EditMesh::Index v = 0; v < w.mesh.vertexSlots(); ++v)
-        result.positions.push_back(w.mesh.position(v));
-    result.triangles.reserve(w.mesh.triangleSlots());
-    for (EditMesh::Index t = 0; t < w.mesh.triangleSlots(); ++t)
-        result.triangles.push_back(w.mesh.triangleVertices(t));
+    result.positions.reserve(mesh.vertexSlots());
+    for (Index v = 0; v < mesh.vertexSlots(); ++v) result.positions.push_back(mesh.position(v));
+    result.triangles.reserve(mesh.triangleSlots());
+    for (Index t = 0; t < mesh.triangleSlots(); ++t)
+        result.triangles.push_back(mesh.triangleVertices(t));
     return result;
 }
 
-double ShapedMeshSink::largestError() const { return work_->largestError; }
+double ShapedMeshSink::largestError() const {
+    double largest = work_->streamedError;
+    for (const auto& chunk : work_->chunks) largest = std::max(largest, chunk->largestError());
+    return largest;
+}
 
 }  // namespace velmora

@@ -4,7 +4,9 @@
 // triangles around them have arrived, and once the mesh holds more
 // triangles than the budget, the cheapest collapses within the error bound
 // keep it near the budget. So the memory held follows the budget, not the
-// lattice. finish() makes the last collapses down to the budget.
+// lattice. The strips of the mesh across y are shaped side by side on the
+// worker threads (shaping_chunk.h). finish() joins them and makes the last
+// collapses down to the budget.
 #pragma once
 
 #include <functional>

@@ -21,6 +21,7 @@ tsan=0
 clean=0
 targets=()
 labels=""
+exclude=""
 for argument in "$@"; do
   case "$argument" in
     --sanitize) ((!tsan)) || usage; sanitize=1 ;;
@@ -48,11 +49,15 @@ if ((sanitize)); then
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 elif ((tsan)); then
   build="$root/build-tsan"
-  # The worker threads live in the core; the batch tool drives them.
+  # The worker threads live in the core; the batch tool drives them, and
+  # the print pipeline shapes the mesh's strips on them.
   config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
           -DVELMORA_BUILD_GUI=OFF)
-  targets=(--target velmora_fractal_tests velmora_kernels_tests velmora_mesh_tests velmora_jobs_tests velmora_tools_option_tests velmora_render_cli_tests)
-  labels="core|tools"
+  targets=(--target velmora_fractal_tests velmora_kernels_tests velmora_mesh_tests velmora_print_tests velmora_jobs_tests velmora_tools_option_tests velmora_render_cli_tests)
+  labels="core|tools|print"
+  # The table of parameter sets shapes the same strips as the thread-count
+  # test, a dozen times over: Release and ASan run it, here it would take minutes.
+  exclude="PrintPipelineTable"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
 else
   build="$root/build-test"
@@ -79,4 +84,4 @@ fi
 cmake -S "$root" -B "$build" "${config[@]}"
 cmake --build "$build" -j2 "${targets[@]}"
 cd "$build"
-ctest --output-on-failure ${labels:+-L "$labels"}
+ctest --output-on-failure ${labels:+-L "$labels"} ${exclude:+-E "$exclude"}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
 
 #include "tests/mesh/mesh_soundness.h"
 #include "tests/mesh/test_meshes.h"
@@ -88,6 +90,45 @@ TEST(EdgeCollapser, KeepsPositionsOfTheMeshItWasGiven) {
     EXPECT_EQ(1u, s.components);
     EXPECT_GE(s.worstQuality, 0.1);
     EXPECT_LE(testing::largestDistance(sphere, left, 1.0), 0.05);
+}
+
+// The triangles with a corner at a locked vertex, by their corners'
+// positions, each starting at its least corner.
+std::set<std::array<float, 9>> trianglesAtLocked(const EditMesh& mesh) {
+    std::set<std::array<float, 9>> found;
+    for (EditMesh::Index t = 0; t < mesh.triangleSlots(); ++t) {
+        if (!mesh.triangleAlive(t)) continue;
+        const std::array<EditMesh::Index, 3> v = mesh.triangleVertices(t);
+        if (!mesh.locked(v[0]) && !mesh.locked(v[1]) && !mesh.locked(v[2])) continue;
+        const auto first = std::min_element(v.begin(), v.end()) - v.begin();
+        std::array<float, 9> corners{};
+        for (int n = 0; n < 3; ++n) {
+            const Point3f& p = mesh.position(v[(first + n) % 3]);
+            corners[3 * n] = p.x;
+            corners[3 * n + 1] = p.y;
+            corners[3 * n + 2] = p.z;
+        }
+        found.insert(corners);
+    }
+    return found;
+}
+
+// Simplifying as far as it goes leaves the triangles at locked vertices as
+// they were: none of them moves, and no collapse makes a triangle with a
+// corner at one.
+TEST(EdgeCollapser, LeavesTheTrianglesAtLockedVerticesAsTheyWere) {
+    Editing editing(testing::icosphere(1.0, 3));
+    for (EditMesh::Index v = 0; v < editing.mesh.vertexSlots(); ++v)
+        if (editing.mesh.position(v).y > 0.5f) editing.mesh.lock(v);
+    const auto before = trianglesAtLocked(editing.mesh);
+    ASSERT_FALSE(before.empty());
+    const std::size_t triangles = editing.mesh.liveTriangles();
+    EXPECT_GT(editing.collapse(CollapseOrder::leastError, generous(), 0), 0u);
+    EXPECT_LT(editing.mesh.liveTriangles(), triangles / 2);
+    EXPECT_EQ(before, trianglesAtLocked(editing.mesh));
+    const Soundness s = soundnessOf(editing.result());
+    EXPECT_TRUE(s.closedManifold());
+    EXPECT_EQ(0u, s.crossingPairs);
 }
 
 // Cleaning takes only short edges: a sphere of even triangles keeps all of

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "fractal/worker_pool.h"
 #include "mesh/boundary_lattice.h"
 #include "tests/mesh/mesh_soundness.h"
 
@@ -213,6 +215,28 @@ TEST(PrintPipeline, ABaseAboveTheShapeIsRefusedAndCancellingStopsEveryStage) {
 
 // Nothing inside: an empty mesh, which its caller writes and says, as the
 // boundary mesh without print options always was.
+// The strips of the mesh are shaped side by side: the mesh is the same
+// whatever the number of threads, and the same again.
+TEST(PrintPipeline, TheMeshIsTheSameWithAnyNumberOfThreads) {
+    struct ThreadsBack {
+        ~ThreadsBack() { setCalculationThreads(0); }
+    } back;
+    const BoundaryLattice lattice = boundaryLatticeOf(juliaParameters(), 112);
+    PrintOptions options;
+    options.triangleBudget = 30000;
+    std::vector<PrintMesh> meshes;
+    for (int threads : {1, 3, 3}) {
+        setCalculationThreads(threads);
+        meshes.push_back(built(lattice, options).mesh);
+    }
+    ASSERT_FALSE(meshes[0].triangles.empty());
+    EXPECT_LE(meshes[0].triangles.size(), 30000u);
+    for (const PrintMesh& mesh : meshes) {
+        EXPECT_EQ(meshes[0].positions, mesh.positions);
+        EXPECT_EQ(meshes[0].triangles, mesh.triangles);
+    }
+}
+
 TEST(PrintPipeline, AnEmptyLatticeGivesAnEmptyMesh) {
     ViewParameters nothing = ballParameters();
     nothing.cr = 0.0;  // a ball of radius 0

@@ -1,0 +1,114 @@
+// The boundary mesh is shaped in chunks: strips across y, each with its own
+// mesh, triangle grid and collapses, so that the strips are shaped on the
+// worker threads side by side. A triangle belongs to the strip that holds
+// its centre. Vertices within a zone either side of a border between strips
+// are locked: no collapse moves them or makes a triangle with a corner at
+// them. So every triangle a strip changes stays clear of the zone, further
+// from the next strip's triangles than the widest of the builder's
+// triangles, and no strip needs to see another's to keep the surface free of
+// crossings. The zones are shaped at the end, in the whole mesh. The strips
+// are set by the lattice alone, so the mesh does not depend on the number
+// of threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "mesh/boundary_lattice.h"
+#include "mesh/edge_collapser.h"
+#include "mesh/edit_mesh.h"
+#include "mesh/triangle_grid.h"
+
+namespace velmora {
+
+// How the shaping is measured, in the cloud's units.
+struct ShapingScale {
+    explicit ShapingScale(const BoundaryLattice& lattice);
+
+    // The widest of a lattice step along the axes.
+    double step;
+    // The least gap kept between triangles that do not touch.
+    double margin() const;
+    // The area from which a triangle's plane counts fully in a quadric.
+    double planeArea() const;
+    // The cell of the triangle grid.
+    double gridCell() const;
+
+    // Cleaning: short edges and slivers go.
+    CollapseLimits cleaning() const;
+    // Simplifying: the surface moves at most share of maxError.
+    CollapseLimits simplifying(double maxError, double share) const;
+};
+
+// The most strips a lattice is cut into.
+inline constexpr std::size_t kMostShapingChunks = 8;
+
+// The strips of a lattice and the zones at their borders.
+class ChunkLayout {
+public:
+    explicit ChunkLayout(const BoundaryLattice& lattice);
+
+    std::size_t chunks() const { return borders_.size() + 1; }
+    // The strip of a triangle whose corners average y.
+    std::size_t chunkOf(double y) const;
+    // A vertex at y lies in a zone.
+    bool inZone(double y) const;
+
+private:
+    std::vector<double> borders_;  // rising
+    double zone_ = 0.0;            // half its width
+};
+
+class ShapingChunk {
+public:
+    using Index = EditMesh::Index;
+
+    explicit ShapingChunk(const ShapingScale& scale);
+
+    EditMesh& mesh() { return mesh_; }
+    // Triangles added so far.
+    std::uint64_t built() const { return built_; }
+    // The builder's number of each vertex here.
+    std::uint64_t globalOf(Index v) const { return globalOf_[v]; }
+    double largestError() const { return largestError_; }
+
+    Index addVertex(std::uint64_t global, const Point3f& position, bool onBase);
+    void addTriangle(Index a, Index b, Index c, EditMesh::Plane plane = EditMesh::Plane::add);
+
+    // Gives back what only editing needs (the grid, the candidates), so
+    // that the mesh can be copied into another in less memory.
+    void dropEditing();
+
+    // Cleans around the vertices just completed, then, while the strip has
+    // more than target triangles, simplifies within maxError · share (a
+    // maxError of 0: no simplifying).
+    // Returns false when keepGoing said stop.
+    bool shape(const std::vector<Index>& fresh, std::uint64_t target, double maxError, double share,
+               const std::function<bool()>& keepGoing);
+
+    // The last collapses, within maxError, down to budget triangles;
+    // progress is told the share done and says whether to go on.
+    bool simplifyAll(std::uint64_t budget, double maxError,
+                     const std::function<bool(double)>& progress);
+
+    // Drops dead slots once they are as many as the live ones; renumber is
+    // told the new number of every old vertex (kNone for the dead).
+    void compactIfSparse(const std::function<void(const std::vector<Index>&)>& renumber);
+
+private:
+    void listTriangle(Index t);
+
+    const ShapingScale& scale_;
+    EditMesh mesh_;
+    TriangleGrid grid_;
+    std::unique_ptr<EdgeCollapser> cleaner_;
+    std::unique_ptr<EdgeCollapser> simplifier_;
+    double simplifierError_ = 0.0, simplifierShare_ = 0.0;
+    std::vector<std::uint64_t> globalOf_;
+    std::uint64_t built_ = 0;
+    double largestError_ = 0.0;
+};
+
+}  // namespace velmora
