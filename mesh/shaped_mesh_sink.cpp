@@ -68,17 +68,29 @@ std::unique_ptr<ShapingChunk> merged(std::vector<std::unique_ptr<ShapingChunk>>&
 
 struct ShapedMeshSink::Work {
     // A vertex the builder handed out in the last two slabs: where it is
-    // cleared to, and its number in each strip that has it.
+    // cleared to, the strips whose triangles name it, and its number in
+    // each strip that has it (written by that strip's task alone).
     struct Recent {
         Point3f position;
         bool onBase = false;
+        std::uint8_t strips = 0;
         std::array<Index, kMostShapingChunks> local;
+    };
+    static_assert(kMostShapingChunks <= 8, "a strip is a bit of Recent::strips");
+
+    // What a strip takes in at the next slab's end: its triangles, by the
+    // builder's vertex numbers, and its vertices that another strip has
+    // named since.
+    struct Incoming {
+        std::vector<std::array<std::uint32_t, 3>> triangles;
+        std::vector<Index> toLock;
     };
 
     Work(const BoundaryLattice& lattice, const ShapingLimits& limits)
         : lattice(lattice), limits(limits), scale(lattice), layout(lattice) {
         for (std::size_t k = 0; k < layout.chunks(); ++k)
             chunks.push_back(std::make_unique<ShapingChunk>(scale));
+        incoming.resize(chunks.size());
     }
 
     bool simplifying() const { return limits.triangleBudget != 0 && limits.maxError > 0.0; }
@@ -91,29 +103,64 @@ struct ShapedMeshSink::Work {
         return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(share));
     }
 
+    Recent& recentOf(std::uint64_t global) {
+        return window[static_cast<std::size_t>(global - firstGlobal)];
+    }
+
+    // On the builder's thread: triangle t goes to strip k. A vertex named
+    // by a second strip is locked in both; in a strip that has it already,
+    // at the strip's next slab end.
+    void route(std::size_t k, const std::array<std::uint32_t, 3>& t) {
+        for (std::uint32_t global : t) {
+            Recent& recent = recentOf(global);
+            const auto bit = static_cast<std::uint8_t>(1u << k);
+            if ((recent.strips & bit) != 0) continue;
+            recent.strips |= bit;
+            for (std::size_t j = 0; j < chunks.size(); ++j)
+                if (j != k && recent.local[j] != EditMesh::kNone)
+                    incoming[j].toLock.push_back(recent.local[j]);
+        }
+        incoming[k].triangles.push_back(t);
+        ++built;
+    }
+
     // The vertex's number in strip k, added there when it is new to it.
-    Index localIn(std::size_t k, std::uint64_t global) {
-        Recent& recent = window[static_cast<std::size_t>(global - firstGlobal)];
+    Index localIn(std::size_t k, std::uint32_t global) {
+        Recent& recent = recentOf(global);
         Index& local = recent.local[k];
         if (local != EditMesh::kNone) return local;
         ShapingChunk& chunk = *chunks[k];
         local = chunk.addVertex(global, recent.position, recent.onBase);
-        bool lock = layout.inZone(recent.position.y);
-        // Another strip has it too: neither may move it.
-        for (std::size_t j = 0; j < chunks.size(); ++j)
-            if (j != k && recent.local[j] != EditMesh::kNone) {
-                chunks[j]->mesh().lock(recent.local[j]);
-                lock = true;
-            }
-        if (lock) chunk.mesh().lock(local);
+        // In a zone, or another strip has it too: no strip may move it.
+        if (layout.inZone(recent.position.y) || (recent.strips & (recent.strips - 1)) != 0)
+            chunk.mesh().lock(local);
         return local;
     }
 
-    // Shapes strip k around its fresh vertices; touches only strip k and
-    // its column of the window.
-    bool shapeChunk(std::size_t k, const std::vector<Index>& fresh,
+    // Takes in strip k's incoming triangles, completes its vertices handed
+    // out from `from` to `to` and shapes the strip around them. Touches only
+    // strip k and its column of the window.
+    bool shapeChunk(std::size_t k, std::uint64_t from, std::uint64_t to,
                     const std::function<bool()>& keepGoing) {
         ShapingChunk& chunk = *chunks[k];
+        EditMesh& mesh = chunk.mesh();
+        Incoming& in = incoming[k];
+        for (Index v : in.toLock) mesh.lock(v);
+        for (const std::array<std::uint32_t, 3>& t : in.triangles) {
+            const Index a = localIn(k, t[0]);
+            const Index b = localIn(k, t[1]);
+            const Index c = localIn(k, t[2]);
+            chunk.addTriangle(a, b, c);
+        }
+        in.toLock.clear();
+        in.triangles.clear();
+        std::vector<Index> fresh;
+        for (std::uint64_t g = from; g < to; ++g) {
+            const Index v = recentOf(g).local[k];
+            if (v == EditMesh::kNone || mesh.locked(v)) continue;
+            mesh.markComplete(v);
+            fresh.push_back(v);
+        }
         if (!chunk.shape(fresh, targetOf(k), simplifying() ? limits.maxError : 0.0, kStreamingShare,
                          keepGoing))
             return false;
@@ -129,6 +176,7 @@ struct ShapedMeshSink::Work {
     ShapingScale scale;
     ChunkLayout layout;
     std::vector<std::unique_ptr<ShapingChunk>> chunks;
+    std::vector<Incoming> incoming;
     std::uint64_t built = 0;     // triangles in every strip
     double streamedError = 0.0;  // of the strips merged at the end
 
@@ -159,46 +207,35 @@ void ShapedMeshSink::triangle(const std::array<std::uint32_t, 3>& corners,
                               const std::array<Point3f, 3>&) {
     Work& w = *work_;
     double y = 0.0;
-    for (std::uint32_t global : corners)
-        y += w.window[static_cast<std::size_t>(global - w.firstGlobal)].position.y;
-    const std::size_t k = w.layout.chunkOf(y / 3.0);
-    const Index a = w.localIn(k, corners[0]);
-    const Index b = w.localIn(k, corners[1]);
-    const Index c = w.localIn(k, corners[2]);
-    w.chunks[k]->addTriangle(a, b, c);
-    ++w.built;
+    for (std::uint32_t global : corners) y += w.recentOf(global).position.y;
+    w.route(w.layout.chunkOf(y / 3.0), corners);
 }
 
 bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
     Work& w = *work_;
-    std::vector<std::vector<Index>> fresh(w.chunks.size());
-    for (std::uint64_t g = w.completeUpTo; g < w.atLastSlab; ++g) {
-        const Work::Recent& recent = w.window[static_cast<std::size_t>(g - w.firstGlobal)];
-        for (std::size_t k = 0; k < w.chunks.size(); ++k) {
-            const Index v = recent.local[k];
-            EditMesh& mesh = w.chunks[k]->mesh();
-            if (v == EditMesh::kNone || mesh.locked(v)) continue;
-            mesh.markComplete(v);
-            fresh[k].push_back(v);
-        }
+    // What the builder handed out before the last slab is complete now.
+    const std::uint64_t from = w.completeUpTo, to = w.atLastSlab;
+    bool done = true;
+    if (w.chunks.size() == 1) {
+        done = w.shapeChunk(0, from, to, keepGoing);
+    } else {
+        // The strips side by side; their threads ask only the lattice's flag.
+        const CancelFlag* cancel = w.lattice.iteration.cancel;
+        const auto going = [cancel] { return !cancelRequested(cancel); };
+        std::vector<std::uint8_t> shaped(w.chunks.size(), 0);
+        runTasks(w.chunks.size(),
+                 [&](std::size_t k) { shaped[k] = w.shapeChunk(k, from, to, going) ? 1 : 0; });
+        done = std::all_of(shaped.begin(), shaped.end(), [](std::uint8_t d) { return d != 0; }) &&
+               keepGoing();
     }
-    // Later triangles refer only to vertices of this slab and the last.
-    while (w.firstGlobal < w.completeUpTo) {
+    // Later triangles name only vertices of this slab and the last.
+    while (w.firstGlobal < from) {
         w.window.pop_front();
         ++w.firstGlobal;
     }
-    w.completeUpTo = w.atLastSlab;
+    w.completeUpTo = to;
     w.atLastSlab = w.received;
-
-    if (w.chunks.size() == 1) return w.shapeChunk(0, fresh[0], keepGoing);
-    // The strips side by side; their threads ask only the lattice's flag.
-    const CancelFlag* cancel = w.lattice.iteration.cancel;
-    const auto going = [cancel] { return !cancelRequested(cancel); };
-    std::vector<std::uint8_t> done(w.chunks.size(), 0);
-    runTasks(w.chunks.size(),
-             [&](std::size_t k) { done[k] = w.shapeChunk(k, fresh[k], going) ? 1 : 0; });
-    return std::all_of(done.begin(), done.end(), [](std::uint8_t d) { return d != 0; }) &&
-           keepGoing();
+    return done;
 }
 
 std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)>& progress) {
