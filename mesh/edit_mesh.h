@@ -42,6 +42,7 @@ public:
     // A locked vertex stays where it is, and no collapse makes a triangle
     // with a corner at it: the mesh around it is another's to change.
     void lock(Index v) { flags_[v] |= kLocked; }
+    void unlock(Index v) { flags_[v] &= static_cast<std::uint8_t>(~kLocked); }
 
     // ---- What there is ----
     std::size_t vertexSlots() const { return positions_.size(); }

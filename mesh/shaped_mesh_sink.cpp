@@ -20,30 +20,34 @@ constexpr double kStreamingShare = 0.5;
 
 using Index = EditMesh::Index;
 
-// The strips in one mesh; each strip's memory is given back as soon as it
-// is in.
-std::unique_ptr<ShapingChunk> merged(std::vector<std::unique_ptr<ShapingChunk>>& parts,
-                                     const ShapingScale& scale) {
-    std::size_t vertices = 0, triangles = 0;
-    for (std::unique_ptr<ShapingChunk>& part : parts) {
-        part->dropEditing();
-        vertices += part->mesh().liveVertices();
-        triangles += part->mesh().liveTriangles();
+// The strips joined into the first; each other strip's memory is given
+// back as soon as it is in, and its vertices are no longer locked.
+void joinStrips(std::vector<std::unique_ptr<ShapingChunk>>& parts) {
+    ShapingChunk& whole = *parts[0];
+    EditMesh& mesh = whole.mesh();
+    std::size_t vertices = mesh.vertexSlots(), triangles = mesh.triangleSlots();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        parts[p]->dropEditing();
+        if (p == 0) continue;
+        vertices += parts[p]->mesh().liveVertices();
+        triangles += parts[p]->mesh().liveTriangles();
     }
-    auto whole = std::make_unique<ShapingChunk>(scale);
-    EditMesh& mesh = whole->mesh();
     mesh.reserve(vertices, triangles);
+    // Only locked vertices can be in two strips.
     std::unordered_map<std::uint64_t, Index> shared;
-    for (std::unique_ptr<ShapingChunk>& part : parts) {
-        const EditMesh& from = part->mesh();
+    for (Index v = 0; v < mesh.vertexSlots(); ++v)
+        if (mesh.vertexAlive(v) && mesh.locked(v)) shared.emplace(whole.globalOf(v), v);
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        const ShapingChunk& part = *parts[p];
+        const EditMesh& from = part.mesh();
         std::vector<Index> number(from.vertexSlots(), EditMesh::kNone);
         for (Index v = 0; v < from.vertexSlots(); ++v) {
             if (!from.vertexAlive(v)) continue;
             const auto add = [&] {
-                return whole->addVertex(part->globalOf(v), from.position(v), from.onBase(v));
+                return whole.addVertex(part.globalOf(v), from.position(v), from.onBase(v));
             };
             if (from.locked(v)) {
-                const auto [at, fresh] = shared.try_emplace(part->globalOf(v), EditMesh::kNone);
+                const auto [at, fresh] = shared.try_emplace(part.globalOf(v), EditMesh::kNone);
                 if (fresh) at->second = add();
                 number[v] = at->second;
             } else {
@@ -55,13 +59,18 @@ std::unique_ptr<ShapingChunk> merged(std::vector<std::unique_ptr<ShapingChunk>>&
         for (Index t = 0; t < from.triangleSlots(); ++t) {
             if (!from.triangleAlive(t)) continue;
             const std::array<Index, 3> corners = from.triangleVertices(t);
-            whole->addTriangle(number[corners[0]], number[corners[1]], number[corners[2]],
-                               EditMesh::Plane::held);
+            mesh.addTriangle(number[corners[0]], number[corners[1]], number[corners[2]],
+                             EditMesh::Plane::held);
         }
-        part.reset();
+        parts[p].reset();
     }
-    for (Index v = 0; v < mesh.vertexSlots(); ++v) mesh.markComplete(v);
-    return whole;
+    parts.resize(1);
+    for (Index v = 0; v < mesh.vertexSlots(); ++v) {
+        if (!mesh.vertexAlive(v)) continue;
+        mesh.unlock(v);
+        mesh.markComplete(v);
+    }
+    whole.resumeEditing();
 }
 
 }  // namespace
@@ -247,9 +256,7 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
     if (w.chunks.size() > 1) {
         for (const auto& chunk : w.chunks)
             w.streamedError = std::max(w.streamedError, chunk->largestError());
-        std::unique_ptr<ShapingChunk> whole = merged(w.chunks, w.scale);
-        w.chunks.clear();
-        w.chunks.push_back(std::move(whole));
+        joinStrips(w.chunks);
         // Cleaning the zones: the short edges at and next to their vertices
         // stayed, found now among all.
         std::vector<Index> all(w.chunks[0]->mesh().vertexSlots());

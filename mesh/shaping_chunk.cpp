@@ -106,6 +106,14 @@ void ShapingChunk::dropEditing() {
     grid_ = TriangleGrid(grid_.cellSize());
 }
 
+void ShapingChunk::resumeEditing() {
+    grid_ = TriangleGrid(grid_.cellSize());
+    for (Index t = 0; t < mesh_.triangleSlots(); ++t)
+        if (mesh_.triangleAlive(t)) listTriangle(t);
+    cleaner_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::shortestEdge,
+                                               scale_.cleaning());
+}
+
 bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, double maxError,
                          double share, const std::function<bool()>& keepGoing) {
     for (Index v : fresh) cleaner_->consider(v);
@@ -159,11 +167,7 @@ void ShapingChunk::compactIfSparse(const std::function<void(const std::vector<In
         if (number[v] != EditMesh::kNone) globalOf_[kept++] = globalOf_[v];
     globalOf_.resize(kept);
     renumber(number);
-    grid_ = TriangleGrid(grid_.cellSize());
-    for (Index t = 0; t < mesh_.triangleSlots(); ++t)
-        if (mesh_.triangleAlive(t)) listTriangle(t);
-    cleaner_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::shortestEdge,
-                                               scale_.cleaning());
+    resumeEditing();
     if (simplifier_) {
         const CollapseLimits limits = scale_.simplifying(simplifierError_, simplifierShare_);
         simplifier_ =

@@ -68,6 +68,7 @@ public:
     explicit ShapingChunk(const ShapingScale& scale);
 
     EditMesh& mesh() { return mesh_; }
+    const EditMesh& mesh() const { return mesh_; }
     // Triangles added so far.
     std::uint64_t built() const { return built_; }
     // The builder's number of each vertex here.
@@ -78,8 +79,10 @@ public:
     void addTriangle(Index a, Index b, Index c, EditMesh::Plane plane = EditMesh::Plane::add);
 
     // Gives back what only editing needs (the grid, the candidates), so
-    // that the mesh can be copied into another in less memory.
+    // that meshes can be joined in less memory; resumeEditing() lists the
+    // triangles there are then.
     void dropEditing();
+    void resumeEditing();
 
     // Cleans around the vertices just completed, then, while the strip has
     // more than target triangles, simplifies within maxError · share (a
