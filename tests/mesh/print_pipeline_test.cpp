@@ -198,19 +198,21 @@ TEST(PrintPipeline, ABaseAboveTheShapeIsRefusedAndCancellingStopsEveryStage) {
     EXPECT_EQ("A base of 60 mm cuts away the whole shape; choose a smaller base.", refused.error());
 
     options.baseHeight = 1.0;
-    for (PrintStage stage : {PrintStage::classifying, PrintStage::piecing, PrintStage::building,
-                             PrintStage::simplifying, PrintStage::measuring}) {
-        options.triangleBudget = 500;
-        bool seen = false;
-        const Expected<std::optional<PrintResult>> cancelled =
-            buildPrintMesh(lattice, options, [&](PrintStage at, double) {
-                seen = seen || at == stage;
-                return at != stage;
-            });
-        ASSERT_TRUE(cancelled) << cancelled.error();
-        EXPECT_TRUE(seen) << printStageText(stage);
-        EXPECT_FALSE(*cancelled) << printStageText(stage);
-    }
+    options.triangleBudget = 500;
+    // At 96 the mesh is shaped in strips on the worker threads.
+    for (int size : {32, 96})
+        for (PrintStage stage : {PrintStage::classifying, PrintStage::piecing, PrintStage::building,
+                                 PrintStage::simplifying, PrintStage::measuring}) {
+            bool seen = false;
+            const Expected<std::optional<PrintResult>> cancelled = buildPrintMesh(
+                boundaryLatticeOf(ballParameters(), size), options, [&](PrintStage at, double) {
+                    seen = seen || at == stage;
+                    return at != stage;
+                });
+            ASSERT_TRUE(cancelled) << cancelled.error();
+            EXPECT_TRUE(seen) << size << " " << printStageText(stage);
+            EXPECT_FALSE(*cancelled) << size << " " << printStageText(stage);
+        }
 }
 
 // Nothing inside: an empty mesh, which its caller writes and says, as the
