@@ -186,8 +186,7 @@ struct ShapedMeshSink::Work {
     ChunkLayout layout;
     std::vector<std::unique_ptr<ShapingChunk>> chunks;
     std::vector<Incoming> incoming;
-    std::uint64_t built = 0;     // triangles in every strip
-    double streamedError = 0.0;  // of the strips merged at the end
+    std::uint64_t built = 0;  // triangles in every strip
 
     // The builder's vertex numbers from firstGlobal on.
     std::deque<Recent> window;
@@ -254,8 +253,6 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
     w.atLastSlab = w.received;
     if (!slabDone(keepGoing)) return std::nullopt;
     if (w.chunks.size() > 1) {
-        for (const auto& chunk : w.chunks)
-            w.streamedError = std::max(w.streamedError, chunk->largestError());
         joinStrips(w.chunks);
         // Cleaning the zones: the short edges at and next to their vertices
         // stayed, found now among all.
@@ -276,12 +273,6 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
     for (Index t = 0; t < mesh.triangleSlots(); ++t)
         result.triangles.push_back(mesh.triangleVertices(t));
     return result;
-}
-
-double ShapedMeshSink::largestError() const {
-    double largest = work_->streamedError;
-    for (const auto& chunk : work_->chunks) largest = std::max(largest, chunk->largestError());
-    return largest;
 }
 
 }  // namespace velmora

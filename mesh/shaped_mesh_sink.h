@@ -45,9 +45,6 @@ public:
     // cancelled.
     std::optional<PrintMesh> finish(const std::function<bool(double)>& progress);
 
-    // The largest error of a collapse made, in the cloud's units.
-    double largestError() const;
-
 private:
     struct Work;
     std::unique_ptr<Work> work_;

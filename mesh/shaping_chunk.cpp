@@ -128,7 +128,6 @@ bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, 
     }
     for (Index v : fresh) simplifier_->consider(v);
     simplifier_->run(target, keepGoing);
-    largestError_ = std::max(largestError_, simplifier_->largestError());
     return !simplifier_->stopped();
 }
 
@@ -151,7 +150,6 @@ bool ShapingChunk::simplifyAll(std::uint64_t budget, double maxError,
                                  static_cast<double>(start - goal);
             return !progress || progress(std::min(1.0, share));
         });
-        largestError_ = std::max(largestError_, last.largestError());
         if (last.stopped()) return false;
     } while (done > 0 && mesh_.liveTriangles() > goal && ++rounds < kMostFinalRounds);
     return true;

@@ -73,7 +73,6 @@ public:
     std::uint64_t built() const { return built_; }
     // The builder's number of each vertex here.
     std::uint64_t globalOf(Index v) const { return globalOf_[v]; }
-    double largestError() const { return largestError_; }
 
     Index addVertex(std::uint64_t global, const Point3f& position, bool onBase);
     void addTriangle(Index a, Index b, Index c, EditMesh::Plane plane = EditMesh::Plane::add);
@@ -111,7 +110,6 @@ private:
     double simplifierError_ = 0.0, simplifierShare_ = 0.0;
     std::vector<std::uint64_t> globalOf_;
     std::uint64_t built_ = 0;
-    double largestError_ = 0.0;
 };
 
 }  // namespace velmora
