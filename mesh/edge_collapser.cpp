@@ -214,25 +214,30 @@ bool allBeyondPlane(const Vector3& origin, const Vector3& unitNormal, double mar
 
 // Two triangles s a1 a2 and s b1 b2 facing about the same way, seen along
 // their mean normal: when neither sector at s holds a corner of the other,
-// with a small angle to spare, they meet only at s.
+// with a small angle to spare, they meet only at s. The sines are compared
+// squared, so that no direction needs its length.
 bool sectorsApart(const Vector3& s, const Vector3& a1, const Vector3& a2, const Vector3& normalA,
                   const Vector3& b1, const Vector3& b2, const Vector3& normalB) {
     constexpr double kLeastSine = 1e-6;
     if (!(dot(normalA, normalB) > 0.25)) return false;
     const Vector3 n = normalA + normalB;
-    const auto unit = [&s](const Vector3& p) {
-        const Vector3 d = p - s;
-        return (1.0 / length(d)) * d;
+    const Vector3 da1 = a1 - s, da2 = a2 - s, db1 = b1 - s, db2 = b2 - s;
+    const double la1 = squaredLength(da1), la2 = squaredLength(da2), lb1 = squaredLength(db1),
+                 lb2 = squaredLength(db2);
+    // p turns towards q by more than the least sine (sign +1), or the other
+    // way (sign −1).
+    const auto turns = [&n](const Vector3& p, double lp, const Vector3& q, double lq, double sign) {
+        const double t = sign * dot(n, cross(p, q));
+        return t > 0.0 && t * t > kLeastSine * kLeastSine * lp * lq;
     };
-    const Vector3 da1 = unit(a1), da2 = unit(a2), db1 = unit(b1), db2 = unit(b2);
-    const auto turn = [&n](const Vector3& p, const Vector3& q) { return dot(n, cross(p, q)); };
     // Both sectors must turn the right way and stay below a half turn.
-    if (!(turn(da1, da2) > kLeastSine) || !(turn(db1, db2) > kLeastSine)) return false;
-    const auto outside = [&turn](const Vector3& p, const Vector3& q, const Vector3& x) {
-        return turn(p, x) < -kLeastSine || turn(x, q) < -kLeastSine;
+    if (!turns(da1, la1, da2, la2, 1.0) || !turns(db1, lb1, db2, lb2, 1.0)) return false;
+    const auto outside = [&turns](const Vector3& p, double lp, const Vector3& q, double lq,
+                                  const Vector3& x, double lx) {
+        return turns(p, lp, x, lx, -1.0) || turns(x, lx, q, lq, -1.0);
     };
-    return outside(da1, da2, db1) && outside(da1, da2, db2) && outside(db1, db2, da1) &&
-           outside(db1, db2, da2);
+    return outside(da1, la1, da2, la2, db1, lb1) && outside(da1, la1, da2, la2, db2, lb2) &&
+           outside(db1, lb1, db2, lb2, da1, la1) && outside(db1, lb1, db2, lb2, da2, la2);
 }
 
 }  // namespace
