@@ -11,7 +11,7 @@ namespace {
 // edges cleaning removes, and the cell of the triangle grid.
 constexpr double kMarginSteps = 1e-3;
 constexpr double kShortEdgeSteps = 1.0 / 8.0;
-constexpr double kGridCellSteps = 1.0;
+constexpr double kGridCellSteps = 2.0;
 // The area, in square steps, from which a triangle's plane counts fully.
 constexpr double kPlaneAreaSteps = 0.01;
 // Simplified triangles keep this quality and turn at most 60 degrees.
