@@ -180,6 +180,19 @@ struct ShapedMeshSink::Work {
         return true;
     }
 
+    // The strips' last collapses side by side, each down to its share of
+    // the budget: what is left for the whole mesh is mostly the zones.
+    bool simplifyStrips() {
+        const auto going = [cancel = lattice.iteration.cancel](double) {
+            return !cancelRequested(cancel);
+        };
+        std::vector<std::uint8_t> done(chunks.size(), 0);
+        runTasks(chunks.size(), [&](std::size_t k) {
+            done[k] = chunks[k]->simplifyAll(targetOf(k), limits.maxError, going) ? 1 : 0;
+        });
+        return std::all_of(done.begin(), done.end(), [](std::uint8_t d) { return d != 0; });
+    }
+
     const BoundaryLattice& lattice;
     ShapingLimits limits;
     ShapingScale scale;
@@ -253,6 +266,7 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
     w.atLastSlab = w.received;
     if (!slabDone(keepGoing)) return std::nullopt;
     if (w.chunks.size() > 1) {
+        if (w.simplifying() && !w.simplifyStrips()) return std::nullopt;
         joinStrips(w.chunks);
         // Cleaning the zones: the short edges at and next to their vertices
         // stayed, found now among all.
