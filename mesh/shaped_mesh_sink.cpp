@@ -180,6 +180,17 @@ struct ShapedMeshSink::Work {
         return true;
     }
 
+    // The strips with the most triangles coming first, so that the threads
+    // finish at about the same time (the order changes nothing else).
+    std::vector<std::size_t> busiestFirst() const {
+        std::vector<std::size_t> order(chunks.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return incoming[a].triangles.size() > incoming[b].triangles.size();
+        });
+        return order;
+    }
+
     // The strips' last collapses side by side, each down to its share of
     // the budget: what is left for the whole mesh is mostly the zones.
     bool simplifyStrips() {
@@ -244,8 +255,11 @@ bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
         const CancelFlag* cancel = w.lattice.iteration.cancel;
         const auto going = [cancel] { return !cancelRequested(cancel); };
         std::vector<std::uint8_t> shaped(w.chunks.size(), 0);
-        runTasks(w.chunks.size(),
-                 [&](std::size_t k) { shaped[k] = w.shapeChunk(k, from, to, going) ? 1 : 0; });
+        const std::vector<std::size_t> order = w.busiestFirst();
+        runTasks(order.size(), [&](std::size_t n) {
+            const std::size_t k = order[n];
+            shaped[k] = w.shapeChunk(k, from, to, going) ? 1 : 0;
+        });
         done = std::all_of(shaped.begin(), shaped.end(), [](std::uint8_t d) { return d != 0; }) &&
                keepGoing();
     }
