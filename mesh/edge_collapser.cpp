@@ -178,6 +178,7 @@ bool EdgeCollapser::shapesHold(Index u, Index v, Index c) {
         if (order_ == CollapseOrder::shortestEdge && hasShortEdge(after)) {
             // A sliver still: later collapses remove it.
             fan_.push_back(after);
+            fan_.back().sliver = true;
             continue;
         }
         const Vector3 normalBefore = areaNormal(old);
@@ -251,7 +252,7 @@ bool EdgeCollapser::pairApart(const Shape& a, const Shape& b) const {
                 inA |= 1 << i;
                 inB |= 1 << j;
             }
-    const double margin = limits_.margin;
+    const double margin = a.sliver || b.sliver ? 0.0 : limits_.margin;
     const Triangle3 &pa = a.points, &pb = b.points;
     switch (shared) {
         case 0:
@@ -313,13 +314,12 @@ bool EdgeCollapser::clearOfOthers() {
     grid_.forEachMeeting(all, [&](Index other) {
         if (triangleMark_[other] == mark_) return;
         Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}, false};
-        if (cleaning && hasShortEdge(shape)) return;
+        shape.sliver = cleaning && hasShortEdge(shape);
         // Its normals when a pair needs them.
         near_.push_back(shape);
     });
     for (std::size_t n = 0; n < fan_.size(); ++n) {
         const Shape& shape = fan_[n];
-        if (cleaning && hasShortEdge(shape)) continue;
         const Box3& box = boxes_[n];
         for (Shape& other : near_) {
             const Triangle3& p = other.points;
@@ -334,7 +334,7 @@ bool EdgeCollapser::clearOfOthers() {
             if (!pairApart(shape, other)) return false;
         }
         for (std::size_t m = n + 1; m < fan_.size(); ++m)
-            if (!(cleaning && hasShortEdge(fan_[m])) && !pairApart(shape, fan_[m])) return false;
+            if (!pairApart(shape, fan_[m])) return false;
     }
     return true;
 }

@@ -75,6 +75,9 @@ private:
         Vector3 normal;  // twice the area, along the normal
         Vector3 unitNormal;
         bool hasNormals = false;
+        // Cleaning: it has a short edge, which later collapses remove, so it
+        // need only keep clear of the others, not a margin away.
+        bool sliver = false;
     };
 
     // c2: the cost of merging u into v.

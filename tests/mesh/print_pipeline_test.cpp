@@ -25,6 +25,14 @@ ViewParameters juliaParameters() {
     return p;
 }
 
+// The same with a third component: the set reaches the window's side, where
+// the surface is cut flat, and cleaning meets slivers lying in that plane.
+ViewParameters juliaAtTheWindow() {
+    ViewParameters p = juliaParameters();
+    p.cj = 0.3;
+    return p;
+}
+
 // Formula 0 is a plain ball.
 ViewParameters ballParameters() {
     ViewParameters p;
@@ -108,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PipelineCase{"Defaults160", [] { return ViewParameters{}; }, 160, 60000},
                       PipelineCase{"Julia48", juliaParameters, 48, 8000},
                       PipelineCase{"Julia96", juliaParameters, 96, 20000},
+                      PipelineCase{"JuliaAtTheWindow112", juliaAtTheWindow, 112, 30000},
                       PipelineCase{"Ball96", ballParameters, 96, 4000},
                       PipelineCase{"Dust96", dustParameters, 96, 10000}),
     [](const auto& info) { return std::string(info.param.name); });
