@@ -14,9 +14,11 @@ namespace velmora {
 
 namespace {
 
-// While streaming, collapses up to this share of the error bound; the rest
-// at the end.
+// While streaming, collapses up to this share of the error bound (the rest
+// at the end, where the cheapest collapses of the whole mesh go first), and
+// the whole bound in a crowded strip (ShapingLimits::crowdedStrip).
 constexpr double kStreamingShare = 0.5;
+constexpr std::uint64_t kCrowdedShares = 2;
 
 using Index = EditMesh::Index;
 
@@ -170,8 +172,11 @@ struct ShapedMeshSink::Work {
             mesh.markComplete(v);
             fresh.push_back(v);
         }
-        if (!chunk.shape(fresh, targetOf(k), simplifying() ? limits.maxError : 0.0, kStreamingShare,
-                         keepGoing))
+        const std::uint64_t target = targetOf(k);
+        const std::size_t live = mesh.liveTriangles();
+        const bool crowded = live > kCrowdedShares * target && live > limits.crowdedStrip;
+        const double share = crowded ? 1.0 : kStreamingShare;
+        if (!chunk.shape(fresh, target, simplifying() ? limits.maxError : 0.0, share, keepGoing))
             return false;
         chunk.compactIfSparse([this, k](const std::vector<Index>& number) {
             for (Recent& recent : window)
@@ -210,7 +215,8 @@ struct ShapedMeshSink::Work {
     ChunkLayout layout;
     std::vector<std::unique_ptr<ShapingChunk>> chunks;
     std::vector<Incoming> incoming;
-    std::uint64_t built = 0;  // triangles in every strip
+    std::uint64_t built = 0;   // triangles in every strip
+    std::size_t mostHeld = 0;  // live triangles in every strip, at most
 
     // The builder's vertex numbers from firstGlobal on.
     std::deque<Recent> window;
@@ -263,6 +269,10 @@ bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
         done = std::all_of(shaped.begin(), shaped.end(), [](std::uint8_t d) { return d != 0; }) &&
                keepGoing();
     }
+    std::size_t held = 0;
+    for (const std::unique_ptr<ShapingChunk>& chunk : w.chunks)
+        held += chunk->mesh().liveTriangles();
+    w.mostHeld = std::max(w.mostHeld, held);
     // Later triangles name only vertices of this slab and the last.
     while (w.firstGlobal < from) {
         w.window.pop_front();
@@ -302,5 +312,7 @@ std::optional<PrintMesh> ShapedMeshSink::finish(const std::function<bool(double)
         result.triangles.push_back(mesh.triangleVertices(t));
     return result;
 }
+
+std::size_t ShapedMeshSink::mostHeld() const { return work_->mostHeld; }
 
 }  // namespace velmora

@@ -26,6 +26,13 @@ struct ShapingLimits {
     double maxError = 0.0;
     // The flat base: vertices at exactly this height stay on it.
     std::optional<float> baseHeight;
+    // A strip that holds more than this many triangles and more than twice
+    // its share of the budget (a fine lattice, where the bound rather than
+    // the budget decides how many triangles stay) simplifies within the
+    // whole bound as the slabs stream, not half of it: it would hold the
+    // surface at twice the detail it ends with, and there memory, not the
+    // order of the collapses, is what counts.
+    std::size_t crowdedStrip = 200000;
 };
 
 class ShapedMeshSink : public BoundaryMeshSink {
@@ -44,6 +51,9 @@ public:
     // The last collapses; progress is told the share done. nullopt when
     // cancelled.
     std::optional<PrintMesh> finish(const std::function<bool(double)>& progress);
+
+    // The most triangles the strips held together at the end of a slab.
+    std::size_t mostHeld() const;
 
 private:
     struct Work;

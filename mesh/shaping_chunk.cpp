@@ -120,11 +120,15 @@ bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, 
     cleaner_->run(0, keepGoing);
     if (cleaner_->stopped()) return false;
     if (!(maxError > 0.0) || mesh_.liveTriangles() <= target) return true;
-    if (!simplifier_) {
+    if (!simplifier_ || share > simplifierShare_) {
+        // A wider share weighs again the collapses the narrower one left.
+        const bool wider = simplifier_ != nullptr;
         simplifier_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::leastError,
                                                       scale_.simplifying(maxError, share));
         simplifierError_ = maxError;
         simplifierShare_ = share;
+        if (wider)
+            for (Index v = 0; v < mesh_.vertexSlots(); ++v) simplifier_->consider(v);
     }
     for (Index v : fresh) simplifier_->consider(v);
     simplifier_->run(target, keepGoing);

@@ -85,7 +85,8 @@ public:
 
     // Cleans around the vertices just completed, then, while the strip has
     // more than target triangles, simplifies within maxError · share (a
-    // maxError of 0: no simplifying).
+    // maxError of 0: no simplifying). The share only grows: a smaller one
+    // than before counts as the one before.
     // Returns false when keepGoing said stop.
     bool shape(const std::vector<Index>& fresh, std::uint64_t target, double maxError, double share,
                const std::function<bool()>& keepGoing);

@@ -1,0 +1,62 @@
+#include "mesh/shaped_mesh_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mesh/boundary_lattice.h"
+#include "tests/mesh/mesh_soundness.h"
+
+namespace velmora {
+namespace {
+
+struct Shaped {
+    PrintMesh mesh;
+    std::size_t mostHeld = 0;
+};
+
+Shaped shaped(const BoundaryLattice& lattice, const ShapingLimits& limits) {
+    ShapedMeshSink sink(lattice, limits);
+    const auto keepGoing = [] { return true; };
+    EXPECT_TRUE(buildBoundaryMesh(lattice, sink, [&](double) { return sink.slabDone(keepGoing); }));
+    std::optional<PrintMesh> mesh = sink.finish({});
+    EXPECT_TRUE(mesh);
+    return {mesh ? std::move(*mesh) : PrintMesh{}, sink.mostHeld()};
+}
+
+// A strip far above its share of the budget simplifies within the whole
+// bound as the slabs stream: it holds fewer triangles on the way, and the
+// mesh is as sound and as near the full-detail one, with hardly more
+// triangles. (The ball's bound allows about 5000 at this lattice; a budget
+// far below it crowds every strip.)
+TEST(ShapedMeshSink, ACrowdedStripHoldsLessAndKeepsTheMeshSound) {
+    // Formula 0 is a plain ball: one piece.
+    ViewParameters ball;
+    ball.formula = 0;
+    ball.juliaMode = 1;
+    ball.cr = 1.0;
+    ball.ci = ball.cj = ball.ck = 0.0;
+    const BoundaryLattice lattice = boundaryLatticeOf(ball, 112);
+    const double step = 2.0 * std::max(lattice.halfStepX, lattice.halfStepY);
+
+    const Shaped full = shaped(lattice, ShapingLimits{});
+    ShapingLimits limits;
+    limits.triangleBudget = 1000;
+    limits.maxError = step;
+    const Shaped spacious = shaped(lattice, limits);
+    limits.crowdedStrip = 0;
+    const Shaped crowded = shaped(lattice, limits);
+
+    EXPECT_LT(crowded.mostHeld, spacious.mostHeld);
+    EXPECT_LE(crowded.mesh.triangles.size(), spacious.mesh.triangles.size() * 21 / 20);
+    for (const Shaped* s : {&spacious, &crowded}) {
+        const testing::Soundness soundness = testing::soundnessOf(s->mesh);
+        EXPECT_TRUE(soundness.closedManifold());
+        EXPECT_EQ(0u, soundness.crossingPairs);
+        EXPECT_LE(testing::largestDistance(s->mesh, full.mesh, 2.0 * step), step);
+        EXPECT_LE(testing::largestDistance(full.mesh, s->mesh, 2.0 * step), step);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
