@@ -2,10 +2,10 @@
 """velmora-render's print-ready boundary meshes as the people who print read
 them, for a table of parameter sets and lattice sizes:
 
-- Open3D finds the mesh watertight, edge- and vertex-manifold, orientable,
-  not self-intersecting and in one piece, its volume near the full-detail
-  mesh's, and every sampled point of either mesh within a lattice step of
-  the other;
+- Open3D finds the mesh watertight (edge- and vertex-manifold, orientable,
+  not self-intersecting: the pairs its triangle test flags are looked at
+  again) and in one piece, its volume near the full-detail mesh's, and
+  every sampled point of either mesh within a lattice step of the other;
 - admesh reads one part and fixes, removes, adds or reverses nothing;
 - Open3D reads the PLY and OBJ with their counts and colours;
 - PrusaSlicer's command line reads a print of 80 mm, in STL and 3MF, as one
@@ -88,16 +88,57 @@ def read_stl(path, triangles):
     return mesh
 
 
-def check_solid(name, mesh, vertices, volume):
-    assert len(mesh.vertices) == vertices, (name, len(mesh.vertices), vertices)
+def separated(a, b):
+    """Triangles a and b (3 x 3 corners) lie apart along one of the axes of
+    the separating axis test, by more than rounding."""
+    edges_a, edges_b = np.roll(a, -1, axis=0) - a, np.roll(b, -1, axis=0) - b
+    axes = [np.cross(edges_a[0], edges_a[1]), np.cross(edges_b[0], edges_b[1])]
+    axes += [np.cross(ea, eb) for ea in edges_a for eb in edges_b]
+    for axis in axes:
+        length = np.linalg.norm(axis)
+        if length == 0.0:
+            continue
+        pa, pb = a @ (axis / length), b @ (axis / length)
+        slack = 1e-9 * max(np.abs(a).max(), np.abs(b).max())
+        if pa.max() + slack < pb.min() or pb.max() + slack < pa.min():
+            return True
+    return False
+
+
+def check_no_crossings(name, mesh):
+    """Open3D's own test, with the pairs it flags looked at again: its
+    triangle test takes two nearly coplanar triangles for one plane and can
+    call them crossing when they lie apart (isl-org/Open3D#5117); a mesh with
+    a mirror symmetry has such pairs. A pair that shares no corner and that a
+    separating axis holds apart is not a crossing."""
+    flagged = np.asarray(mesh.get_self_intersecting_triangles())
+    corners = np.asarray(mesh.vertices)[np.asarray(mesh.triangles)]
+    triangles = np.asarray(mesh.triangles)
+    crossing = [(a, b) for a, b in flagged
+                if set(triangles[a]) & set(triangles[b]) or not separated(corners[a], corners[b])]
+    assert not crossing, (name, "crossing triangles", crossing[:5])
+    if len(flagged):
+        print(f"  {name}: Open3D flags {len(flagged)} pair(s) of triangles that lie apart",
+              flush=True)
+
+
+def check_closed(name, mesh):
+    """What Open3D's is_watertight asks, the crossings checked as above."""
     assert mesh.is_edge_manifold(allow_boundary_edges=False), name
     assert mesh.is_vertex_manifold(), name
-    assert mesh.is_watertight(), name
     assert mesh.is_orientable(), name
-    assert not mesh.is_self_intersecting(), name
+    check_no_crossings(name, mesh)
+
+
+def check_solid(name, mesh, vertices, volume):
+    assert len(mesh.vertices) == vertices, (name, len(mesh.vertices), vertices)
+    check_closed(name, mesh)
     clusters = np.asarray(mesh.cluster_connected_triangles()[0])
     assert len(np.unique(clusters)) == 1, (name, "pieces", len(np.unique(clusters)))
-    assert np.isclose(mesh.get_volume(), volume, rtol=1e-4), (name, mesh.get_volume(), volume)
+    # Open3D's get_volume asks is_watertight first (see check_no_crossings).
+    corners = np.asarray(mesh.vertices)[np.asarray(mesh.triangles)]
+    enclosed = np.einsum("ij,ij->i", corners[:, 0], np.cross(corners[:, 1], corners[:, 2])).sum() / 6
+    assert np.isclose(enclosed, volume, rtol=1e-4), (name, enclosed, volume)
 
 
 def surface_points(mesh, count):
@@ -177,7 +218,7 @@ def check_coloured_formats(render, folder, params):
         assert mesh.has_vertex_colors(), path
         colours = np.asarray(mesh.vertex_colors)
         assert colours.min() >= 0.0 and colours.max() <= 1.0 and colours.std() > 0.0, path
-        assert mesh.is_watertight(), path
+        check_closed(path, mesh)
 
 
 def slicer_info(path):
