@@ -196,17 +196,27 @@ struct ShapedMeshSink::Work {
         return order;
     }
 
+    // Runs task(k, keepGoing) for the strips, in this order, side by side
+    // on the worker threads, which ask only the lattice's cancel flag.
+    // Returns whether every task went through.
+    template <typename Task>
+    bool onStrips(const std::vector<std::size_t>& order, Task task) {
+        const CancelFlag* cancel = lattice.iteration.cancel;
+        const auto going = [cancel] { return !cancelRequested(cancel); };
+        std::vector<std::uint8_t> done(chunks.size(), 0);
+        runTasks(order.size(), [&](std::size_t n) { done[order[n]] = task(order[n], going); });
+        return std::all_of(done.begin(), done.end(), [](std::uint8_t d) { return d != 0; });
+    }
+
     // The strips' last collapses side by side, each down to its share of
     // the budget: what is left for the whole mesh is mostly the zones.
     bool simplifyStrips() {
-        const auto going = [cancel = lattice.iteration.cancel](double) {
-            return !cancelRequested(cancel);
-        };
-        std::vector<std::uint8_t> done(chunks.size(), 0);
-        runTasks(chunks.size(), [&](std::size_t k) {
-            done[k] = chunks[k]->simplifyAll(targetOf(k), limits.maxError, going) ? 1 : 0;
+        std::vector<std::size_t> order(chunks.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        return onStrips(order, [this](std::size_t k, const auto& going) {
+            return chunks[k]->simplifyAll(targetOf(k), limits.maxError,
+                                          [&going](double) { return going(); });
         });
-        return std::all_of(done.begin(), done.end(), [](std::uint8_t d) { return d != 0; });
     }
 
     const BoundaryLattice& lattice;
@@ -257,17 +267,9 @@ bool ShapedMeshSink::slabDone(const std::function<bool()>& keepGoing) {
     if (w.chunks.size() == 1) {
         done = w.shapeChunk(0, from, to, keepGoing);
     } else {
-        // The strips side by side; their threads ask only the lattice's flag.
-        const CancelFlag* cancel = w.lattice.iteration.cancel;
-        const auto going = [cancel] { return !cancelRequested(cancel); };
-        std::vector<std::uint8_t> shaped(w.chunks.size(), 0);
-        const std::vector<std::size_t> order = w.busiestFirst();
-        runTasks(order.size(), [&](std::size_t n) {
-            const std::size_t k = order[n];
-            shaped[k] = w.shapeChunk(k, from, to, going) ? 1 : 0;
-        });
-        done = std::all_of(shaped.begin(), shaped.end(), [](std::uint8_t d) { return d != 0; }) &&
-               keepGoing();
+        done = w.onStrips(w.busiestFirst(), [&](std::size_t k, const auto& going) {
+            return w.shapeChunk(k, from, to, going);
+        }) && keepGoing();
     }
     std::size_t held = 0;
     for (const std::unique_ptr<ShapingChunk>& chunk : w.chunks)
