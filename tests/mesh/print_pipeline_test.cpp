@@ -8,56 +8,18 @@
 #include "fractal/worker_pool.h"
 #include "mesh/boundary_lattice.h"
 #include "tests/mesh/mesh_soundness.h"
+#include "tests/mesh/print_parameter_sets.h"
 
 namespace velmora {
 namespace {
 
+using testing::ballParameters;
+using testing::dustParameters;
+using testing::juliaAtTheWindow;
+using testing::juliaParameters;
+using testing::latticeStep;
 using testing::Soundness;
 using testing::soundnessOf;
-
-ViewParameters juliaParameters() {
-    ViewParameters p;
-    p.juliaMode = 1;
-    p.cr = -0.2;
-    p.ci = 0.8;
-    p.cj = 0.0;
-    p.ck = 0.0;
-    return p;
-}
-
-// The same with a third component: the set reaches the window's side, where
-// the surface is cut flat, and cleaning meets slivers lying in that plane.
-ViewParameters juliaAtTheWindow() {
-    ViewParameters p = juliaParameters();
-    p.cj = 0.3;
-    return p;
-}
-
-// Formula 0 is a plain ball.
-ViewParameters ballParameters() {
-    ViewParameters p;
-    p.formula = 0;
-    p.juliaMode = 1;
-    p.cr = 1.0;
-    p.ci = p.cj = p.ck = 0.0;
-    return p;
-}
-
-// Outside the set's connected range: hundreds of specks.
-ViewParameters dustParameters() {
-    ViewParameters p;
-    p.juliaMode = 1;
-    p.cr = -0.75;
-    p.ci = 0.3;
-    p.cj = 0.0;
-    p.ck = 0.0;
-    p.maxIterations = 30;
-    return p;
-}
-
-double latticeStep(const BoundaryLattice& lattice) {
-    return 2.0 * std::max(lattice.halfStepX, lattice.halfStepY);
-}
 
 PrintResult built(const BoundaryLattice& lattice, const PrintOptions& options) {
     Expected<std::optional<PrintResult>> result = buildPrintMesh(lattice, options);
@@ -224,8 +186,6 @@ TEST(PrintPipeline, ABaseAboveTheShapeIsRefusedAndCancellingStopsEveryStage) {
         }
 }
 
-// Nothing inside: an empty mesh, which its caller writes and says, as the
-// boundary mesh without print options always was.
 // The strips of the mesh are shaped side by side: the mesh is the same
 // whatever the number of threads, and the same again.
 TEST(PrintPipeline, TheMeshIsTheSameWithAnyNumberOfThreads) {
@@ -248,6 +208,8 @@ TEST(PrintPipeline, TheMeshIsTheSameWithAnyNumberOfThreads) {
     }
 }
 
+// Nothing inside: an empty mesh, which its caller writes and says, as the
+// boundary mesh without print options always was.
 TEST(PrintPipeline, AnEmptyLatticeGivesAnEmptyMesh) {
     ViewParameters nothing = ballParameters();
     nothing.cr = 0.0;  // a ball of radius 0

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "mesh/boundary_lattice.h"
 #include "tests/mesh/mesh_soundness.h"
+#include "tests/mesh/print_parameter_sets.h"
 
 namespace velmora {
 namespace {
@@ -30,14 +29,8 @@ Shaped shaped(const BoundaryLattice& lattice, const ShapingLimits& limits) {
 // triangles. (The ball's bound allows about 5000 at this lattice; a budget
 // far below it crowds every strip.)
 TEST(ShapedMeshSink, ACrowdedStripHoldsLessAndKeepsTheMeshSound) {
-    // Formula 0 is a plain ball: one piece.
-    ViewParameters ball;
-    ball.formula = 0;
-    ball.juliaMode = 1;
-    ball.cr = 1.0;
-    ball.ci = ball.cj = ball.ck = 0.0;
-    const BoundaryLattice lattice = boundaryLatticeOf(ball, 112);
-    const double step = 2.0 * std::max(lattice.halfStepX, lattice.halfStepY);
+    const BoundaryLattice lattice = boundaryLatticeOf(testing::ballParameters(), 112);
+    const double step = testing::latticeStep(lattice);
 
     const Shaped full = shaped(lattice, ShapingLimits{});
     ShapingLimits limits;
