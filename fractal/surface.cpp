@@ -61,9 +61,11 @@ inline double escapeRoot(double zr, double zi) { return std::sqrt(zr * zr + 2 * 
 // ln(|ln F|).
 inline double logLogOf(double f) { return std::log(std::fabs(std::log(f))); }
 
-// (it − 1) − ln(|ln F|) / ln P, from ln(|ln F|) and ln P.
+// (it − 1) − ln(|ln F|) / ln P, from ln(|ln F|) and ln P. it − 1 is taken
+// in double, where it is exact: an iteration limit read as the least int
+// has no int below it.
 inline double smoothedGivenLogs(int it, double logLogF, double logPower) {
-    return (it - 1) - logLogF / logPower;
+    return (static_cast<double>(it) - 1.0) - logLogF / logPower;
 }
 
 // (it − 1) − ln(|ln F|) / ln P with F = sqrt(zr² + 2·zi² + 2), ln P given.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ TEST(SurfaceFormulas, SmoothedEscapeCount) {
     const double term = smoothedEscape(5, 3.0, 0.0, 2.0);
     EXPECT_NEAR(term, 3.73823, 5e-6);
     EXPECT_NEAR(0.033 * term, 0.123362, 5e-7);
+    // A parameter file's iteration limit can be the least int: one below it
+    // is still counted (in double), not an overflow.
+    const double least = smoothedEscape(INT_MIN, 3.0, 0.0, 2.0);
+    EXPECT_EQ(least, term - 5.0 + static_cast<double>(INT_MIN));
 }
 
 TEST(SurfaceNormals, TriangleNormalAndZeroVector) {
