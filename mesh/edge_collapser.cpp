@@ -15,6 +15,10 @@ constexpr double kTrustedNormalQuality = 0.05;
 // Cleaning takes the edges of triangles below this quality as well.
 constexpr double kPoorQuality = 0.1;
 
+// A merge whose error at v is within half the limit (as a distance) keeps
+// v where it is: moving v weighs its triangles too, for little gain.
+constexpr double kPlacedErrorShare = 0.5 * 0.5;
+
 // keepGoing is asked after this many candidates.
 constexpr std::size_t kCandidatesPerQuestion = 4096;
 
@@ -24,10 +28,23 @@ EdgeCollapser::EdgeCollapser(EditMesh& mesh, TriangleGrid& grid, CollapseOrder o
                              const CollapseLimits& limits)
     : mesh_(mesh), grid_(grid), order_(order), limits_(limits) {}
 
+bool EdgeCollapser::placeable(Index u, Index v) const {
+    return order_ == CollapseOrder::leastError && limits_.placeMerged && !mesh_.onBase(u) &&
+           !mesh_.onBase(v);
+}
+
+MergedVertex EdgeCollapser::merged(Index u, Index v) const {
+    const Quadric q = mesh_.quadric(u) + mesh_.quadric(v);
+    const double atV = q.error(mesh_.point(v));
+    if (placeable(u, v) && atV > kPlacedErrorShare * limits_.maxError * limits_.maxError)
+        return mergedVertex(q, mesh_.position(u), mesh_.position(v), limits_.band);
+    return {mesh_.position(v), atV};
+}
+
 double EdgeCollapser::cost(Index u, Index v) const {
     if (order_ == CollapseOrder::shortestEdge)
         return squaredLength(mesh_.point(u) - mesh_.point(v));
-    return (mesh_.quadric(u) + mesh_.quadric(v)).error(mesh_.point(v));
+    return merged(u, v).error;
 }
 
 bool EdgeCollapser::withinLimit(Index u, Index v, Index c, double c2) const {
@@ -109,7 +126,7 @@ void EdgeCollapser::nextMark() {
     }
 }
 
-bool EdgeCollapser::linkConditionHolds(Index c) {
+bool EdgeCollapser::linkConditionHolds(Index c, bool moving) {
     const Index u = mesh_.vertexAt(EditMesh::next(c));
     const Index v = mesh_.vertexAt(EditMesh::prev(c));
     const Index x = mesh_.vertexAt(c);
@@ -123,12 +140,16 @@ bool EdgeCollapser::linkConditionHolds(Index c) {
         lockedNeighbour = lockedNeighbour || mesh_.locked(w);
         ++degreeU;
     });
-    // The new triangles have their corners at u's neighbours.
+    // The new triangles have their corners at u's neighbours, and at v's
+    // when v moves.
     if (lockedNeighbour) return false;
     mesh_.forEachCornerAround(v, [&](Index corner) {
-        if (vertexMark_[mesh_.vertexAt(EditMesh::next(corner))] == mark_) ++common;
+        const Index w = mesh_.vertexAt(EditMesh::next(corner));
+        if (vertexMark_[w] == mark_) ++common;
+        lockedNeighbour = lockedNeighbour || (moving && mesh_.locked(w));
         ++degreeV;
     });
+    if (lockedNeighbour) return false;
     return common == 2 && degreeU + degreeV - 4 >= 3 && mesh_.degree(x) > 3 && mesh_.degree(y) > 3;
 }
 
@@ -145,33 +166,41 @@ EdgeCollapser::Shape EdgeCollapser::shapeOf(Index t) const {
     shape.vertices = mesh_.triangleVertices(t);
     for (Index& corner : shape.vertices)
         if (corner == movingU_) corner = movingV_;
-    for (int n = 0; n < 3; ++n) shape.points[n] = mesh_.point(shape.vertices[n]);
+    for (int n = 0; n < 3; ++n)
+        shape.points[n] =
+            shape.vertices[n] == movingV_ ? toVector3(placed_) : mesh_.point(shape.vertices[n]);
     setNormals(shape);
     return shape;
 }
 
-bool EdgeCollapser::shapesHold(Index u, Index v, Index c) {
+bool EdgeCollapser::shapesHold(Index u, Index v, Index c, bool moving) {
     fan_.clear();
     vanishing_ = {EditMesh::triangleOf(c), EditMesh::triangleOf(mesh_.opposite(c))};
     Vector3 surfaceNormal{};
-    std::array<Index, 32> before{};
+    std::array<Index, 64> before{};
     std::size_t count = 0;
     bool small = true;
-    mesh_.forEachCornerAround(u, [&](Index corner) {
-        const Index t = EditMesh::triangleOf(corner);
-        surfaceNormal = surfaceNormal + areaNormal(mesh_.triangle(t));
-        triangleMark_[t] = mark_;
-        if (t == vanishing_[0] || t == vanishing_[1]) return;
-        if (count < before.size())
-            before[count++] = t;
-        else
-            small = false;
-    });
+    const auto gather = [&](Index w) {
+        mesh_.forEachCornerAround(w, [&](Index corner) {
+            const Index t = EditMesh::triangleOf(corner);
+            if (triangleMark_[t] == mark_) return;
+            surfaceNormal = surfaceNormal + areaNormal(mesh_.triangle(t));
+            triangleMark_[t] = mark_;
+            if (t == vanishing_[0] || t == vanishing_[1]) return;
+            if (count < before.size())
+                before[count++] = t;
+            else
+                small = false;
+        });
+    };
+    gather(u);
+    if (moving) gather(v);
     if (!small) return false;
     movingU_ = u;
     movingV_ = v;
-    const Vector3 removed = mesh_.point(u);
-    double nearest = INFINITY;
+    // The surface must stay near where u was, and where v was when it moves.
+    const Vector3 removed = mesh_.point(u), left = mesh_.point(v);
+    double nearestRemoved = INFINITY, nearestLeft = moving ? INFINITY : 0.0;
     for (std::size_t n = 0; n < count; ++n) {
         const Triangle3 old = mesh_.triangle(before[n]);
         const Shape after = shapeOf(before[n]);
@@ -191,11 +220,16 @@ bool EdgeCollapser::shapesHold(Index u, Index v, Index c) {
         const double cosine =
             dot(after.normal, reference) / (length(after.normal) * length(reference));
         if (!(cosine > (trusted ? limits_.minNormalCosine : 0.0))) return false;
-        if (order_ == CollapseOrder::leastError)
-            nearest = std::min(nearest, squaredDistanceToTriangle(removed, after.points));
+        if (order_ == CollapseOrder::leastError) {
+            nearestRemoved =
+                std::min(nearestRemoved, squaredDistanceToTriangle(removed, after.points));
+            if (moving)
+                nearestLeft = std::min(nearestLeft, squaredDistanceToTriangle(left, after.points));
+        }
         fan_.push_back(after);
     }
-    return order_ != CollapseOrder::leastError || nearest <= limits_.maxError * limits_.maxError;
+    const double limit = limits_.maxError * limits_.maxError;
+    return order_ != CollapseOrder::leastError || (nearestRemoved <= limit && nearestLeft <= limit);
 }
 
 namespace {
@@ -344,21 +378,28 @@ bool EdgeCollapser::tryCollapse(Index u, Index v) {
     if (mesh_.locked(u) || mesh_.locked(v)) return false;
     if (mesh_.onBase(u) && !mesh_.onBase(v)) return false;
     const Index c = cornerOfEdge(u, v);
-    if (c == EditMesh::kNone || !withinLimit(u, v, c, cost(u, v))) return false;
+    if (c == EditMesh::kNone) return false;
+    const MergedVertex kept = order_ == CollapseOrder::leastError
+                                  ? merged(u, v)
+                                  : MergedVertex{mesh_.position(v), cost(u, v)};
+    if (!withinLimit(u, v, c, kept.error)) return false;
+    const bool moving = !(kept.position == mesh_.position(v));
+    placed_ = kept.position;
     nextMark();
-    if (!linkConditionHolds(c)) return false;
-    const bool sound = shapesHold(u, v, c) && clearOfOthers();
-    if (sound) apply(c, u, v);
+    if (!linkConditionHolds(c, moving)) return false;
+    const bool sound = shapesHold(u, v, c, moving) && clearOfOthers();
+    if (sound) apply(c, v, kept.error);
     movingU_ = movingV_ = EditMesh::kNone;
     return sound;
 }
 
-void EdgeCollapser::apply(Index c, Index u, Index v) {
+void EdgeCollapser::apply(Index c, Index v, double error) {
     if (order_ == CollapseOrder::leastError)
-        largestError_ = std::max(largestError_, std::sqrt(cost(u, v)));
+        largestError_ = std::max(largestError_, std::sqrt(error));
     for (const Shape& shape : fan_) grid_.remove(shape.t);
     for (Index t : vanishing_) grid_.remove(t);
     mesh_.collapse(c);
+    mesh_.moveVertex(v, placed_);
     movingU_ = movingV_ = EditMesh::kNone;
     for (const Shape& shape : fan_) grid_.insert(shape.t, boxOf(shape.points, limits_.margin));
     consider(v);

@@ -1,5 +1,6 @@
 // Edge collapses that keep a closed mesh sound: each one merges a vertex
-// into a neighbour only where the mesh stays a 2-manifold (the link
+// into a neighbour (which may move to where the planes the two stand for
+// are nearest) only where the mesh stays a 2-manifold (the link
 // condition), no triangle turns over or becomes a sliver, no triangle comes
 // closer than a margin to one it does not touch, and the surface moves no
 // further than the limit. Locked vertices and the triangles at them stay
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "mesh/edit_mesh.h"
+#include "mesh/merged_vertex.h"
 #include "mesh/triangle_grid.h"
 
 namespace velmora {
@@ -31,6 +33,10 @@ struct CollapseLimits {
     double maxError = 0.0;
     // Cleaning: only edges shorter than this.
     double maxEdge = 0.0;
+    // Simplifying: the vertex a collapse keeps moves to where the merged
+    // quadric is least, within the band (but never off the flat base).
+    bool placeMerged = false;
+    YBand band;
 };
 
 enum class CollapseOrder { shortestEdge, leastError };
@@ -80,20 +86,24 @@ private:
         bool sliver = false;
     };
 
+    // The kept vertex may move: neither end lies on the flat base.
+    bool placeable(Index u, Index v) const;
+    // Where v goes when u merges into it, and the error there.
+    MergedVertex merged(Index u, Index v) const;
     // c2: the cost of merging u into v.
     bool withinLimit(Index u, Index v, Index c, double c2) const;
     void push(Index u, Index v, Index c, double c2);
     bool tryCollapse(Index u, Index v);
     Index cornerOfEdge(Index u, Index v) const;
     void nextMark();
-    bool linkConditionHolds(Index c);
-    bool shapesHold(Index u, Index v, Index c);
+    bool linkConditionHolds(Index c, bool moving);
+    bool shapesHold(Index u, Index v, Index c, bool moving);
     bool clearOfOthers();
     bool hasShortEdge(const Shape& shape) const;
     bool pairApart(const Shape& a, const Shape& b) const;
     Shape shapeOf(Index t) const;
     static void setNormals(Shape& shape);
-    void apply(Index c, Index u, Index v);
+    void apply(Index c, Index v, double error);
 
     EditMesh& mesh_;
     TriangleGrid& grid_;
@@ -103,9 +113,10 @@ private:
     double largestError_ = 0.0;
     bool stopped_ = false;
 
-    // The collapse being weighed: u moves onto v.
+    // The collapse being weighed: u merges into v, which goes to placed_.
     Index movingU_ = EditMesh::kNone, movingV_ = EditMesh::kNone;
-    std::vector<Shape> fan_;        // triangles at u that stay (and change)
+    Point3f placed_;
+    std::vector<Shape> fan_;        // triangles at u (and v, if it moves) that stay
     std::vector<Box3> boxes_;       // theirs, with the margin
     std::vector<Shape> near_;       // the other triangles near them
     std::vector<Index> vanishing_;  // the two that vanish

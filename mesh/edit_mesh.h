@@ -106,6 +106,10 @@ public:
     // collapse keeps the mesh a 2-manifold.
     void collapse(Index c);
 
+    // Moves a vertex (the one a collapse kept, to where its merged quadric
+    // is least).
+    void moveVertex(Index v, const Point3f& position) { positions_[v] = position; }
+
     // Adds to the vertex's quadric (a plane of a triangle it stood for).
     void addQuadric(Index v, const Quadric& q) { quadrics_[v] += q; }
 

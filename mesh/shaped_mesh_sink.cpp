@@ -67,6 +67,7 @@ void joinStrips(std::vector<std::unique_ptr<ShapingChunk>>& parts) {
         parts[p].reset();
     }
     parts.resize(1);
+    whole.freeBand();
     for (Index v = 0; v < mesh.vertexSlots(); ++v) {
         if (!mesh.vertexAlive(v)) continue;
         mesh.unlock(v);
@@ -100,7 +101,7 @@ struct ShapedMeshSink::Work {
     Work(const BoundaryLattice& lattice, const ShapingLimits& limits)
         : lattice(lattice), limits(limits), scale(lattice), layout(lattice) {
         for (std::size_t k = 0; k < layout.chunks(); ++k)
-            chunks.push_back(std::make_unique<ShapingChunk>(scale));
+            chunks.push_back(std::make_unique<ShapingChunk>(scale, layout.bandOf(k)));
         incoming.resize(chunks.size());
     }
 

@@ -51,8 +51,12 @@ CollapseLimits ShapingScale::cleaning() const {
     return c;
 }
 
-CollapseLimits ShapingScale::simplifying(double maxError, double share) const {
+CollapseLimits ShapingScale::simplifying(double maxError, double share, const YBand& band) const {
     CollapseLimits c;
+    // Merged vertices move where the whole bound is used: there the bound,
+    // not the budget, decides how many triangles stay.
+    c.placeMerged = share >= 1.0;
+    c.band = band;
     c.margin = margin();
     c.minQuality = kSimplifiedQuality;
     c.minNormalCosine = kSimplifiedNormalCosine;
@@ -78,8 +82,16 @@ bool ChunkLayout::inZone(double y) const {
                        [this, y](double border) { return std::fabs(y - border) < zone_; });
 }
 
-ShapingChunk::ShapingChunk(const ShapingScale& scale)
+YBand ChunkLayout::bandOf(std::size_t chunk) const {
+    YBand band;
+    if (chunk > 0) band.low = borders_[chunk - 1] + zone_;
+    if (chunk < borders_.size()) band.high = borders_[chunk] - zone_;
+    return band;
+}
+
+ShapingChunk::ShapingChunk(const ShapingScale& scale, const YBand& band)
     : scale_(scale),
+      band_(band),
       mesh_(scale.planeArea()),
       grid_(scale.gridCell()),
       cleaner_(std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::shortestEdge,
@@ -124,7 +136,7 @@ bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, 
         // A wider share weighs again the collapses the narrower one left.
         const bool wider = simplifier_ != nullptr;
         simplifier_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::leastError,
-                                                      scale_.simplifying(maxError, share));
+                                                      scale_.simplifying(maxError, share, band_));
         simplifierError_ = maxError;
         simplifierShare_ = share;
         if (wider)
@@ -139,7 +151,8 @@ bool ShapingChunk::simplifyAll(std::uint64_t budget, double maxError,
                                const std::function<bool(double)>& progress) {
     if (!(maxError > 0.0) || mesh_.liveTriangles() <= budget) return true;
     simplifier_.reset();
-    EdgeCollapser last(mesh_, grid_, CollapseOrder::leastError, scale_.simplifying(maxError, 1.0));
+    EdgeCollapser last(mesh_, grid_, CollapseOrder::leastError,
+                       scale_.simplifying(maxError, 1.0, band_));
     const std::size_t start = mesh_.liveTriangles();
     const std::size_t goal = budget;
     // A collapse turned down may do once the mesh around it has changed:
@@ -171,7 +184,7 @@ void ShapingChunk::compactIfSparse(const std::function<void(const std::vector<In
     renumber(number);
     resumeEditing();
     if (simplifier_) {
-        const CollapseLimits limits = scale_.simplifying(simplifierError_, simplifierShare_);
+        const CollapseLimits limits = scale_.simplifying(simplifierError_, simplifierShare_, band_);
         simplifier_ =
             std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::leastError, limits);
         for (Index v = 0; v < mesh_.vertexSlots(); ++v) simplifier_->consider(v);

@@ -3,7 +3,8 @@
 // worker threads side by side. A triangle belongs to the strip that holds
 // its centre. Vertices within a zone either side of a border between strips
 // are locked: no collapse moves them or makes a triangle with a corner at
-// them. So every triangle a strip changes stays clear of the zone, further
+// them, and no vertex a collapse moves goes into a zone. So every triangle
+// a strip changes stays clear of the zone, further
 // from the next strip's triangles than the widest of the builder's
 // triangles, and no strip needs to see another's to keep the surface free of
 // crossings. The zones are shaped at the end, in the whole mesh. The strips
@@ -38,8 +39,10 @@ struct ShapingScale {
 
     // Cleaning: short edges and slivers go.
     CollapseLimits cleaning() const;
-    // Simplifying: the surface moves at most share of maxError.
-    CollapseLimits simplifying(double maxError, double share) const;
+    // Simplifying: the surface moves at most share of maxError; with the
+    // whole of it, merged vertices move to where their planes are nearest,
+    // within the band.
+    CollapseLimits simplifying(double maxError, double share, const YBand& band) const;
 };
 
 // The most strips a lattice is cut into.
@@ -55,6 +58,8 @@ public:
     std::size_t chunkOf(double y) const;
     // A vertex at y lies in a zone.
     bool inZone(double y) const;
+    // Where a strip's vertices may move: its part outside the zones.
+    YBand bandOf(std::size_t chunk) const;
 
 private:
     std::vector<double> borders_;  // rising
@@ -65,7 +70,8 @@ class ShapingChunk {
 public:
     using Index = EditMesh::Index;
 
-    explicit ShapingChunk(const ShapingScale& scale);
+    // band: where the strip's vertices may move.
+    ShapingChunk(const ShapingScale& scale, const YBand& band);
 
     EditMesh& mesh() { return mesh_; }
     const EditMesh& mesh() const { return mesh_; }
@@ -81,6 +87,8 @@ public:
     // that meshes can be joined in less memory; resumeEditing() lists the
     // triangles there are then.
     void dropEditing();
+    // The strips joined: vertices may move anywhere.
+    void freeBand() { band_ = YBand{}; }
     void resumeEditing();
 
     // Cleans around the vertices just completed, then, while the strip has
@@ -104,6 +112,7 @@ private:
     void listTriangle(Index t);
 
     const ShapingScale& scale_;
+    YBand band_;
     EditMesh mesh_;
     TriangleGrid grid_;
     std::unique_ptr<EdgeCollapser> cleaner_;

@@ -115,20 +115,59 @@ std::set<std::array<float, 9>> trianglesAtLocked(const EditMesh& mesh) {
 
 // Simplifying as far as it goes leaves the triangles at locked vertices as
 // they were: none of them moves, and no collapse makes a triangle with a
-// corner at one.
+// corner at one. Merged vertices placed freely stay within their band.
 TEST(EdgeCollapser, LeavesTheTrianglesAtLockedVerticesAsTheyWere) {
-    Editing editing(testing::icosphere(1.0, 3));
-    for (EditMesh::Index v = 0; v < editing.mesh.vertexSlots(); ++v)
-        if (editing.mesh.position(v).y > 0.5f) editing.mesh.lock(v);
-    const auto before = trianglesAtLocked(editing.mesh);
-    ASSERT_FALSE(before.empty());
-    const std::size_t triangles = editing.mesh.liveTriangles();
-    EXPECT_GT(editing.collapse(CollapseOrder::leastError, generous(), 0), 0u);
-    EXPECT_LT(editing.mesh.liveTriangles(), triangles / 2);
-    EXPECT_EQ(before, trianglesAtLocked(editing.mesh));
-    const Soundness s = soundnessOf(editing.result());
+    CollapseLimits placed = generous();
+    placed.maxError = 0.2;
+    placed.placeMerged = true;
+    placed.band.high = 0.5;
+    for (const CollapseLimits& limits : {generous(), placed}) {
+        Editing editing(testing::icosphere(1.0, 3));
+        for (EditMesh::Index v = 0; v < editing.mesh.vertexSlots(); ++v)
+            if (editing.mesh.position(v).y > 0.5f) editing.mesh.lock(v);
+        const auto before = trianglesAtLocked(editing.mesh);
+        ASSERT_FALSE(before.empty());
+        const std::size_t triangles = editing.mesh.liveTriangles();
+        EXPECT_GT(editing.collapse(CollapseOrder::leastError, limits, 0), 0u);
+        EXPECT_LT(editing.mesh.liveTriangles(), triangles / 2);
+        EXPECT_EQ(before, trianglesAtLocked(editing.mesh));
+        for (EditMesh::Index v = 0; v < editing.mesh.vertexSlots(); ++v) {
+            if (editing.mesh.vertexAlive(v) && !editing.mesh.locked(v)) {
+                EXPECT_LE(editing.mesh.position(v).y, 0.5f);
+            }
+        }
+        const Soundness s = soundnessOf(editing.result());
+        EXPECT_TRUE(s.closedManifold());
+        EXPECT_EQ(0u, s.crossingPairs);
+    }
+}
+
+// A merged vertex placed where its planes meet moves the surface less than
+// one left where it stands: within the same limit fewer triangles stay, the
+// mesh stays sound and the surface within the limit both ways.
+TEST(EdgeCollapser, PlacedMergesKeepFewerTrianglesWithinTheLimit) {
+    const PrintMesh sphere = testing::icosphere(1.0, 4);
+    CollapseLimits limits;
+    limits.maxError = 0.01;
+    limits.minQuality = 0.1;
+    limits.minNormalCosine = 0.5;
+    Editing kept(sphere);
+    kept.collapse(CollapseOrder::leastError, limits, 0);
+    limits.placeMerged = true;
+    Editing placed(sphere);
+    placed.collapse(CollapseOrder::leastError, limits, 0);
+    const PrintMesh left = placed.result();
+    EXPECT_LT(left.triangles.size(), kept.result().triangles.size());
+    EXPECT_TRUE(std::any_of(left.positions.begin(), left.positions.end(), [&](const Point3f& p) {
+        return std::find(sphere.positions.begin(), sphere.positions.end(), p) ==
+               sphere.positions.end();
+    }));
+    const Soundness s = soundnessOf(left);
     EXPECT_TRUE(s.closedManifold());
     EXPECT_EQ(0u, s.crossingPairs);
+    EXPECT_GE(s.worstQuality, 0.1);
+    EXPECT_LE(testing::largestDistance(sphere, left, 1.0), limits.maxError);
+    EXPECT_LE(testing::largestDistance(left, sphere, 1.0), limits.maxError);
 }
 
 // Cleaning takes only short edges: a sphere of even triangles keeps all of
