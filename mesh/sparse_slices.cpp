@@ -47,16 +47,33 @@ void SparseLatticeSlices::decideBoxes(std::int64_t i0, std::int64_t j0, std::int
                 cell(i, j, k) = decision;
 }
 
+void SparseLatticeSlices::summariseRows(std::int64_t firstCellRow, std::int64_t cellRows) {
+    constexpr std::int64_t kCellSlices = kSparseSlab / kSparseCell;
+    const std::int64_t lastCellRow = std::min(firstCellRow + cellRows, cellsPerSide_);
+    for (std::int64_t s = 0; s < kCellSlices; ++s)
+        for (std::int64_t r = firstCellRow; r < lastCellRow; ++r) {
+            const auto row = cells_.begin() + (s * cellsPerSide_ + r) * cellsPerSide_;
+            const bool alike = std::all_of(row, row + cellsPerSide_,
+                                           [first = *row](BoxDecision d) { return d == first; });
+            rows_[static_cast<std::size_t>(s * cellsPerSide_ + r)] =
+                alike ? *row : BoxDecision::undecided;
+        }
+}
+
 void SparseLatticeSlices::decideSlab(std::int64_t first) {
     slab_ = first;
-    cells_.assign(
-        static_cast<std::size_t>(kSparseSlab / kSparseCell * cellsPerSide_ * cellsPerSide_),
-        BoxDecision::undecided);
+    constexpr std::int64_t kCellSlices = kSparseSlab / kSparseCell;
+    cells_.assign(static_cast<std::size_t>(kCellSlices * cellsPerSide_ * cellsPerSide_),
+                  BoxDecision::undecided);
+    rows_.assign(static_cast<std::size_t>(kCellSlices * cellsPerSide_), BoxDecision::undecided);
     const std::int64_t boxesPerSide = (lattice_.samples() + kSparseSlab - 1) / kSparseSlab;
+    // A task decides every box of its rows, so it alone writes their cells.
     runTasks(static_cast<std::size_t>(boxesPerSide), [&](std::size_t row) {
         for (std::int64_t box = 0; box < boxesPerSide; ++box)
             decideBoxes(first, static_cast<std::int64_t>(row) * kSparseSlab, box * kSparseSlab,
                         kSparseSlab);
+        summariseRows(static_cast<std::int64_t>(row) * (kSparseSlab / kSparseCell),
+                      kSparseSlab / kSparseCell);
     });
 }
 
@@ -66,12 +83,9 @@ void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice&
                                   RowScratch& scratch, std::uint64_t& decided) const {
     auto& [x, y, z, classified] = scratch;
     const std::int64_t samples = lattice_.samples();
-    const BoxDecision first = cellOf(i, j, 0);
-    bool alike = first != BoxDecision::undecided;
-    for (std::int64_t k = kSparseCell; alike && k < samples; k += kSparseCell)
-        alike = cellOf(i, j, k) == first;
-    if (alike) {
-        slice.rows[j] = first == BoxDecision::inside ? BoundaryRow::inside : BoundaryRow::outside;
+    const BoxDecision whole = rowOf(i, j);
+    if (whole != BoxDecision::undecided) {
+        slice.rows[j] = whole == BoxDecision::inside ? BoundaryRow::inside : BoundaryRow::outside;
         decided += static_cast<std::uint64_t>(samples);
         return;
     }
@@ -110,9 +124,12 @@ void SparseLatticeSlices::slice(std::int64_t i, BoundarySlice& slice) {
     std::vector<std::uint64_t> decided(static_cast<std::size_t>(tasks), 0);
     runTasks(static_cast<std::size_t>(tasks), [&](std::size_t task) {
         RowScratch scratch;
+        // Counted here, written once: the tasks' tallies share cache lines.
+        std::uint64_t mine = 0;
         const std::int64_t first = static_cast<std::int64_t>(task) * kRowsPerTask;
         for (std::int64_t j = first; j < std::min(first + kRowsPerTask, samples); ++j)
-            fillRow(i, j, slice, scratch, decided[task]);
+            fillRow(i, j, slice, scratch, mine);
+        decided[task] = mine;
     });
     for (std::uint64_t d : decided) decided_ += d;
     given_ += static_cast<std::uint64_t>(samples * samples);

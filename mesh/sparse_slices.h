@@ -49,12 +49,20 @@ private:
                           cellsPerSide_ +
                       k / kSparseCell];
     }
+    // What all the smallest boxes along a row of them decided, undecided
+    // where they differ: found once a slab, asked by every row of samples.
+    void summariseRows(std::int64_t firstCellRow, std::int64_t cellRows);
+    BoxDecision rowOf(std::int64_t i, std::int64_t j) const {
+        return rows_[(i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell];
+    }
 
     const BoundaryLattice& lattice_;
     std::int64_t cellsPerSide_;
     std::int64_t slab_ = -1;  // first slice of the slab decided
     // The slab's decisions per smallest box: (slice, row, sample) / kSparseCell.
     std::vector<BoxDecision> cells_;
+    // Per row of smallest boxes: (slice, row) / kSparseCell.
+    std::vector<BoxDecision> rows_;
     std::uint64_t decided_ = 0;
     std::uint64_t given_ = 0;
 };
