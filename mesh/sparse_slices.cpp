@@ -50,13 +50,19 @@ void SparseLatticeSlices::decideBoxes(std::int64_t i0, std::int64_t j0, std::int
 void SparseLatticeSlices::summariseRows(std::int64_t firstCellRow, std::int64_t cellRows) {
     constexpr std::int64_t kCellSlices = kSparseSlab / kSparseCell;
     const std::int64_t lastCellRow = std::min(firstCellRow + cellRows, cellsPerSide_);
+    const std::int64_t samples = lattice_.samples();
     for (std::int64_t s = 0; s < kCellSlices; ++s)
         for (std::int64_t r = firstCellRow; r < lastCellRow; ++r) {
-            const auto row = cells_.begin() + (s * cellsPerSide_ + r) * cellsPerSide_;
-            const bool alike = std::all_of(row, row + cellsPerSide_,
-                                           [first = *row](BoxDecision d) { return d == first; });
-            rows_[static_cast<std::size_t>(s * cellsPerSide_ + r)] =
-                alike ? *row : BoxDecision::undecided;
+            const BoxDecision* cells = &cells_[(s * cellsPerSide_ + r) * cellsPerSide_];
+            std::vector<Run>& runs = rows_[static_cast<std::size_t>(s * cellsPerSide_ + r)];
+            runs.clear();
+            for (std::int64_t c = 0; c < cellsPerSide_; ++c) {
+                const std::int64_t end = std::min((c + 1) * kSparseCell, samples);
+                if (!runs.empty() && runs.back().decision == cells[c])
+                    runs.back().end = end;
+                else
+                    runs.push_back({c * kSparseCell, end, cells[c]});
+            }
         }
 }
 
@@ -65,7 +71,7 @@ void SparseLatticeSlices::decideSlab(std::int64_t first) {
     constexpr std::int64_t kCellSlices = kSparseSlab / kSparseCell;
     cells_.assign(static_cast<std::size_t>(kCellSlices * cellsPerSide_ * cellsPerSide_),
                   BoxDecision::undecided);
-    rows_.assign(static_cast<std::size_t>(kCellSlices * cellsPerSide_), BoxDecision::undecided);
+    rows_.resize(static_cast<std::size_t>(kCellSlices * cellsPerSide_));
     const std::int64_t boxesPerSide = (lattice_.samples() + kSparseSlab - 1) / kSparseSlab;
     // A task decides every box of its rows, so it alone writes their cells.
     runTasks(static_cast<std::size_t>(boxesPerSide), [&](std::size_t row) {
@@ -83,23 +89,23 @@ void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice&
                                   RowScratch& scratch, std::uint64_t& decided) const {
     auto& [x, y, z, classified] = scratch;
     const std::int64_t samples = lattice_.samples();
-    const BoxDecision whole = rowOf(i, j);
-    if (whole != BoxDecision::undecided) {
-        slice.rows[j] = whole == BoxDecision::inside ? BoundaryRow::inside : BoundaryRow::outside;
+    const std::vector<Run>& runs = runsOf(i, j);
+    if (runs.size() == 1 && runs[0].decision != BoxDecision::undecided) {
+        slice.rows[j] =
+            runs[0].decision == BoxDecision::inside ? BoundaryRow::inside : BoundaryRow::outside;
         decided += static_cast<std::uint64_t>(samples);
         return;
     }
     slice.rows[j] = BoundaryRow::mixed;
     std::uint8_t* row = slice.inside.data() + j * samples;
     z.clear();
-    for (std::int64_t k0 = 0; k0 < samples; k0 += kSparseCell) {
-        const std::int64_t k1 = std::min(k0 + kSparseCell, samples);
-        const BoxDecision d = cellOf(i, j, k0);
-        if (d == BoxDecision::undecided) {
-            for (std::int64_t k = k0; k < k1; ++k) z.push_back(lattice_.z(k));
+    for (const Run& run : runs) {
+        if (run.decision == BoxDecision::undecided) {
+            for (std::int64_t k = run.first; k < run.end; ++k) z.push_back(lattice_.z(k));
         } else {
-            std::fill(row + k0, row + k1, std::uint8_t{d == BoxDecision::inside});
-            decided += static_cast<std::uint64_t>(k1 - k0);
+            std::fill(row + run.first, row + run.end,
+                      std::uint8_t{run.decision == BoxDecision::inside});
+            decided += static_cast<std::uint64_t>(run.end - run.first);
         }
     }
     const std::int64_t count = static_cast<std::int64_t>(z.size());
@@ -108,11 +114,11 @@ void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice&
     classified.resize(z.size());
     classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(), count, classified.data());
     std::int64_t next = 0;
-    for (std::int64_t k0 = 0; k0 < samples; k0 += kSparseCell) {
-        if (cellOf(i, j, k0) != BoxDecision::undecided) continue;
-        const std::int64_t k1 = std::min(k0 + kSparseCell, samples);
-        std::copy(classified.begin() + next, classified.begin() + next + (k1 - k0), row + k0);
-        next += k1 - k0;
+    for (const Run& run : runs) {
+        if (run.decision != BoxDecision::undecided) continue;
+        std::copy(classified.begin() + next, classified.begin() + next + (run.end - run.first),
+                  row + run.first);
+        next += run.end - run.first;
     }
 }
 

@@ -49,11 +49,16 @@ private:
                           cellsPerSide_ +
                       k / kSparseCell];
     }
-    // What all the smallest boxes along a row of them decided, undecided
-    // where they differ: found once a slab, asked by every row of samples.
+    // A row of smallest boxes as runs of samples alike in their decision:
+    // found once a slab, read by every row of samples the boxes cover.
+    struct Run {
+        std::int64_t first, end;  // samples along the row
+        BoxDecision decision;
+    };
     void summariseRows(std::int64_t firstCellRow, std::int64_t cellRows);
-    BoxDecision rowOf(std::int64_t i, std::int64_t j) const {
-        return rows_[(i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell];
+    const std::vector<Run>& runsOf(std::int64_t i, std::int64_t j) const {
+        return rows_[static_cast<std::size_t>((i - slab_) / kSparseCell * cellsPerSide_ +
+                                              j / kSparseCell)];
     }
 
     const BoundaryLattice& lattice_;
@@ -62,7 +67,7 @@ private:
     // The slab's decisions per smallest box: (slice, row, sample) / kSparseCell.
     std::vector<BoxDecision> cells_;
     // Per row of smallest boxes: (slice, row) / kSparseCell.
-    std::vector<BoxDecision> rows_;
+    std::vector<std::vector<Run>> rows_;
     std::uint64_t decided_ = 0;
     std::uint64_t given_ = 0;
 };
