@@ -4,12 +4,11 @@
 // its centre. Vertices within a zone either side of a border between strips
 // are locked: no collapse moves them or makes a triangle with a corner at
 // them, and no vertex a collapse moves goes into a zone. So every triangle
-// a strip changes stays clear of the zone, further
-// from the next strip's triangles than the widest of the builder's
-// triangles, and no strip needs to see another's to keep the surface free of
-// crossings. The zones are shaped at the end, in the whole mesh. The strips
-// are set by the lattice alone, so the mesh does not depend on the number
-// of threads.
+// a strip changes stays clear of the zone, further from the next strip's
+// triangles than the widest of the builder's triangles, and no strip needs
+// to see another's to keep the surface free of crossings. The zones are
+// shaped at the end, in the whole mesh. The strips are set by the lattice
+// alone, so the mesh does not depend on the number of threads.
 #pragma once
 
 #include <cstdint>

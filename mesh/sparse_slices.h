@@ -44,11 +44,6 @@ private:
                           cellsPerSide_ +
                       k / kSparseCell];
     }
-    BoxDecision cellOf(std::int64_t i, std::int64_t j, std::int64_t k) const {
-        return cells_[((i - slab_) / kSparseCell * cellsPerSide_ + j / kSparseCell) *
-                          cellsPerSide_ +
-                      k / kSparseCell];
-    }
     // A row of smallest boxes as runs of samples alike in their decision:
     // found once a slab, read by every row of samples the boxes cover.
     struct Run {
