@@ -53,7 +53,9 @@ FIGURES = re.compile(r"(\d+) triangles, (\d+) vertices, enclosed volume ([-0-9.e
 
 
 def run(command, **options):
-    return subprocess.run(command, capture_output=True, text=True, **options)
+    # admesh prints the 80-byte STL header as a C string and runs on into
+    # whatever bytes follow it, which need not be UTF-8.
+    return subprocess.run(command, capture_output=True, text=True, errors="replace", **options)
 
 
 def parameter_file(render, folder, name, lines):
