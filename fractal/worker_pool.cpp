@@ -1,6 +1,7 @@
 #include "fractal/worker_pool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,7 +22,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int kMostAutomaticThreads = 8;
+// Beyond this many the tasks of one call are too few to share.
+constexpr int kMostAutomaticThreads = 64;
 
 std::atomic<int> chosenThreads{0};
 std::atomic<int> threadStartsLeft{-1};  // for tests; −1: no limit
@@ -34,8 +36,7 @@ int automaticThreads() {
             const int value = std::atoi(text);
             if (value > 0) return value;
         }
-        const int processors = static_cast<int>(std::thread::hardware_concurrency());
-        return std::clamp(processors, 1, kMostAutomaticThreads);
+        return std::clamp(usableProcessors(), 1, kMostAutomaticThreads);
     }();
     return threads;
 }
@@ -143,6 +144,13 @@ void runInline(std::size_t count, const std::function<void(std::size_t)>& task) 
 }
 
 }  // namespace
+
+int usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
 
 int calculationThreads() {
     const int chosen = chosenThreads.load(std::memory_order_relaxed);

@@ -10,8 +10,12 @@
 
 namespace velmora {
 
+// The processors the calling thread may run on (taskset, a container's CPU
+// set), which may be fewer than the machine has.
+int usableProcessors();
+
 // Threads a calculation uses: the set number, else VELMORA_THREADS, else the
-// processor count (at most 8).
+// usable processors at the first call (at most 64).
 int calculationThreads();
 
 // Sets the thread count (0: back to the automatic one).

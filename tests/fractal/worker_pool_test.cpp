@@ -4,6 +4,7 @@
 #include "fractal/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,29 @@ private:
 // As many tasks as threads, each waiting for all the others: they meet only
 // if that many threads work at once. Growing, shrinking and growing again
 // reuses the helpers already started.
+// Run under taskset or in a container with a CPU set, the automatic count
+// follows the processors the program may use, not the machine's.
+TEST_F(WorkerPoolTest, CountsOnlyTheProcessorsItMayRunOn) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(usableProcessors(), CPU_COUNT(&all));
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    for (std::size_t count = 1; count <= allowed.size(); ++count) {
+        int seen = 0;
+        std::thread pinned([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t n = 0; n < count; ++n) CPU_SET(allowed[n], &some);
+            if (sched_setaffinity(0, sizeof some, &some) == 0) seen = usableProcessors();
+        });
+        pinned.join();
+        EXPECT_EQ(seen, static_cast<int>(count));
+    }
+}
+
 TEST_F(WorkerPoolTest, UsesTheSetNumberOfThreadsAfterEachChange) {
     for (const int threads : {2, 7, 3, 1, 2, 8}) {
         setCalculationThreads(threads);
