@@ -9,6 +9,7 @@
 #include "app/velmora_app.h"
 #include "app/viewer_command_line.h"
 #include "app/viewer_options.h"
+#include "common/large_blocks.h"
 #include "framework/gl_driver_pin.h"
 
 namespace {
@@ -34,6 +35,7 @@ int answer(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmora::takeLargeBlocksFromTheSystem();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const velmora::ViewerCommandLine commandLine = velmora::parseViewerCommandLine(arguments);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 
+#include "common/large_blocks.h"
 #include "mesh/boundary_lattice.h"
 #include "mesh/boundary_mesh.h"
 #include "mesh/sparse_slices.h"
@@ -77,6 +78,7 @@ double plainSecondsPerSample(int size) {
 }
 
 void meshBenchmark(benchmark::State& state, bool sparse) {
+    takeLargeBlocksFromTheSystem();  // as the programs do
     const int size = static_cast<int>(state.range(0));
     const double plain = plainSecondsPerSample(size);
     const BoundaryLattice lattice = boundaryLatticeOf(ViewParameters{}, size);

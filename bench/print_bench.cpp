@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "common/large_blocks.h"
 #include "mesh/boundary_lattice.h"
 #include "mesh/print_pipeline.h"
 
@@ -22,6 +23,7 @@ void reportPeakMemory(benchmark::State& state) {
 }
 
 void BM_PrintReadyMesh(benchmark::State& state) {
+    takeLargeBlocksFromTheSystem();  // as the programs do
     const BoundaryLattice lattice =
         boundaryLatticeOf(ViewParameters{}, static_cast<int>(state.range(0)));
     PrintOptions options;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/large_blocks.h"
 #include "tools/batch_render.h"
 #include "tools/command_line.h"
 #include "tools/progress_bar.h"
@@ -30,6 +31,7 @@ int answer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmora::takeLargeBlocksFromTheSystem();
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const velmora::ParsedCommandLine parsed = velmora::parseCommandLine(arguments);
     if (!parsed) {
