@@ -22,11 +22,20 @@ constexpr double kPlacedErrorShare = 0.5 * 0.5;
 // keepGoing is asked after this many candidates.
 constexpr std::size_t kCandidatesPerQuestion = 4096;
 
+// A heap smaller than this is never purged of stale candidates.
+constexpr std::size_t kLeastPurge = 1 << 16;
+
 }  // namespace
 
 EdgeCollapser::EdgeCollapser(EditMesh& mesh, TriangleGrid& grid, CollapseOrder order,
-                             const CollapseLimits& limits)
-    : mesh_(mesh), grid_(grid), order_(order), limits_(limits) {}
+                             const CollapseLimits& limits, const std::vector<Triangle3>* fixed,
+                             CollapseMarks* marks)
+    : mesh_(mesh),
+      grid_(grid),
+      fixed_(fixed),
+      order_(order),
+      limits_(limits),
+      marks_(marks ? *marks : ownMarks_) {}
 
 bool EdgeCollapser::placeable(Index u, Index v) const {
     return order_ == CollapseOrder::leastError && limits_.placeMerged && !mesh_.onBase(u) &&
@@ -61,7 +70,39 @@ bool EdgeCollapser::withinLimit(Index u, Index v, Index c, double c2) const {
 void EdgeCollapser::push(Index u, Index v, Index c, double c2) {
     if (mesh_.onBase(u) && !mesh_.onBase(v)) return;
     if (!withinLimit(u, v, c, c2)) return;
-    heap_.push({static_cast<float>(c2), u, v, mesh_.stamp(u), mesh_.stamp(v)});
+    heap_.push_back({static_cast<float>(c2), u, v, mesh_.stamp(u), mesh_.stamp(v)});
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<Candidate>());
+    purgeIfStale();
+}
+
+void EdgeCollapser::renumber(const std::vector<Index>& number) {
+    // Stamps move with their vertices.
+    std::erase_if(heap_, [this, &number](Candidate& candidate) {
+        candidate.u = number[candidate.u];
+        candidate.v = number[candidate.v];
+        return candidate.u == EditMesh::kNone || candidate.v == EditMesh::kNone || stale(candidate);
+    });
+    // Of equal costs the lower numbers first: the order may have changed.
+    std::make_heap(heap_.begin(), heap_.end(), std::greater<Candidate>());
+}
+
+bool EdgeCollapser::stale(const Candidate& candidate) const {
+    return !mesh_.vertexAlive(candidate.u) || !mesh_.vertexAlive(candidate.v) ||
+           mesh_.stamp(candidate.u) != candidate.stampU ||
+           mesh_.stamp(candidate.v) != candidate.stampV;
+}
+
+void EdgeCollapser::purgeIfStale() {
+    if (heap_.size() < purgeAt_) return;
+    std::erase_if(heap_, [this](const Candidate& candidate) { return stale(candidate); });
+    std::make_heap(heap_.begin(), heap_.end(), std::greater<Candidate>());
+    // Each live edge has a candidate or two: purge again once the heap has
+    // grown well beyond that.
+    purgeAt_ = std::max<std::size_t>(kLeastPurge, 2 * heap_.size() + 4 * mesh_.liveVertices());
+    if (heap_.capacity() > 2 * purgeAt_) {
+        heap_.shrink_to_fit();
+        heap_.reserve(purgeAt_);
+    }
 }
 
 void EdgeCollapser::consider(Index v) {
@@ -96,12 +137,10 @@ std::size_t EdgeCollapser::run(std::size_t targetTriangles,
             stopped_ = true;
             break;
         }
-        const Candidate candidate = heap_.top();
-        heap_.pop();
-        if (!mesh_.vertexAlive(candidate.u) || !mesh_.vertexAlive(candidate.v)) continue;
-        if (mesh_.stamp(candidate.u) != candidate.stampU ||
-            mesh_.stamp(candidate.v) != candidate.stampV)
-            continue;
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<Candidate>());
+        const Candidate candidate = heap_.back();
+        heap_.pop_back();
+        if (stale(candidate)) continue;
         if (tryCollapse(candidate.u, candidate.v) || tryCollapse(candidate.v, candidate.u)) ++done;
     }
     return done;
@@ -116,13 +155,16 @@ EdgeCollapser::Index EdgeCollapser::cornerOfEdge(Index u, Index v) const {
 }
 
 void EdgeCollapser::nextMark() {
-    if (vertexMark_.size() < mesh_.vertexSlots()) vertexMark_.resize(mesh_.vertexSlots(), 0);
-    if (triangleMark_.size() < mesh_.triangleSlots())
-        triangleMark_.resize(mesh_.triangleSlots() + mesh_.triangleSlots() / 2, 0);
-    if (++mark_ == 0) {
-        std::fill(vertexMark_.begin(), vertexMark_.end(), 0u);
-        std::fill(triangleMark_.begin(), triangleMark_.end(), 0u);
-        mark_ = 1;
+    std::vector<std::uint32_t>& vertexMark = marks_.vertex;
+    std::vector<std::uint32_t>& triangleMark = marks_.triangle;
+    if (vertexMark.size() < mesh_.vertexSlots())
+        vertexMark.resize(mesh_.vertexSlots() + mesh_.vertexSlots() / 4, 0);
+    if (triangleMark.size() < mesh_.triangleSlots())
+        triangleMark.resize(mesh_.triangleSlots() + mesh_.triangleSlots() / 4, 0);
+    if (++marks_.current == 0) {
+        std::fill(vertexMark.begin(), vertexMark.end(), 0u);
+        std::fill(triangleMark.begin(), triangleMark.end(), 0u);
+        marks_.current = 1;
     }
 }
 
@@ -136,7 +178,7 @@ bool EdgeCollapser::linkConditionHolds(Index c, bool moving) {
     bool lockedNeighbour = false;
     mesh_.forEachCornerAround(u, [&](Index corner) {
         const Index w = mesh_.vertexAt(EditMesh::next(corner));
-        vertexMark_[w] = mark_;
+        marks_.vertex[w] = marks_.current;
         lockedNeighbour = lockedNeighbour || mesh_.locked(w);
         ++degreeU;
     });
@@ -145,7 +187,7 @@ bool EdgeCollapser::linkConditionHolds(Index c, bool moving) {
     if (lockedNeighbour) return false;
     mesh_.forEachCornerAround(v, [&](Index corner) {
         const Index w = mesh_.vertexAt(EditMesh::next(corner));
-        if (vertexMark_[w] == mark_) ++common;
+        if (marks_.vertex[w] == marks_.current) ++common;
         lockedNeighbour = lockedNeighbour || (moving && mesh_.locked(w));
         ++degreeV;
     });
@@ -183,9 +225,9 @@ bool EdgeCollapser::shapesHold(Index u, Index v, Index c, bool moving) {
     const auto gather = [&](Index w) {
         mesh_.forEachCornerAround(w, [&](Index corner) {
             const Index t = EditMesh::triangleOf(corner);
-            if (triangleMark_[t] == mark_) return;
+            if (marks_.triangle[t] == marks_.current) return;
             surfaceNormal = surfaceNormal + areaNormal(mesh_.triangle(t));
-            triangleMark_[t] = mark_;
+            marks_.triangle[t] = marks_.current;
             if (t == vanishing_[0] || t == vanishing_[1]) return;
             if (count < before.size())
                 before[count++] = t;
@@ -346,8 +388,16 @@ bool EdgeCollapser::clearOfOthers() {
     }
     near_.clear();
     grid_.forEachMeeting(all, [&](Index other) {
-        if (triangleMark_[other] == mark_) return;
-        Shape shape{other, mesh_.triangleVertices(other), mesh_.triangle(other), {}, {}, false};
+        // A fixed triangle has no corner in this mesh.
+        const bool fixed = other >= TriangleGrid::kFirstFixed;
+        if (!fixed && marks_.triangle[other] == marks_.current) return;
+        Shape shape{other,
+                    fixed ? std::array<Index, 3>{EditMesh::kNone, EditMesh::kNone, EditMesh::kNone}
+                          : mesh_.triangleVertices(other),
+                    fixed ? (*fixed_)[other - TriangleGrid::kFirstFixed] : mesh_.triangle(other),
+                    {},
+                    {},
+                    false};
         shape.sliver = cleaning && hasShortEdge(shape);
         // Its normals when a pair needs them.
         near_.push_back(shape);

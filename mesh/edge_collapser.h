@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <vector>
 
 #include "mesh/edit_mesh.h"
@@ -41,13 +40,23 @@ struct CollapseLimits {
 
 enum class CollapseOrder { shortestEdge, leastError };
 
+// The marks a collapse being weighed puts on the vertices and triangles it
+// has seen; collapsers of one mesh that never run at once can share them.
+struct CollapseMarks {
+    std::vector<std::uint32_t> vertex, triangle;
+    std::uint32_t current = 0;
+};
+
 class EdgeCollapser {
 public:
     using Index = EditMesh::Index;
 
-    // The grid must list every live triangle of the mesh.
+    // The grid must list every live triangle of the mesh, and may list
+    // fixed triangles that are not the mesh's to change (fixed[n] as
+    // TriangleGrid::kFirstFixed + n), which the mesh must keep clear of too.
     EdgeCollapser(EditMesh& mesh, TriangleGrid& grid, CollapseOrder order,
-                  const CollapseLimits& limits);
+                  const CollapseLimits& limits, const std::vector<Triangle3>* fixed = nullptr,
+                  CollapseMarks* marks = nullptr);
 
     // Makes the edges at v candidates.
     void consider(Index v);
@@ -65,12 +74,23 @@ public:
     // keepGoing said stop during the last run.
     bool stopped() const { return stopped_; }
 
+    // The mesh was compacted: number[v] is the new number of old vertex v
+    // (kNone for the dead), and the candidates follow.
+    void renumber(const std::vector<Index>& number);
+
 private:
     struct Candidate {
         float cost;
         Index u, v;
         std::uint32_t stampU, stampV;
-        bool operator>(const Candidate& other) const { return cost > other.cost; }
+        // The cheapest first, and of equal costs the one of the lowest
+        // vertices, so that the order does not depend on how the heap holds
+        // them.
+        bool operator>(const Candidate& other) const {
+            if (cost != other.cost) return cost > other.cost;
+            if (u != other.u) return u > other.u;
+            return v > other.v;
+        }
     };
 
     // A triangle as it would be after the collapse being weighed.
@@ -93,6 +113,9 @@ private:
     // c2: the cost of merging u into v.
     bool withinLimit(Index u, Index v, Index c, double c2) const;
     void push(Index u, Index v, Index c, double c2);
+    bool stale(const Candidate& candidate) const;
+    // Drops the stale candidates once they are most of the heap.
+    void purgeIfStale();
     bool tryCollapse(Index u, Index v);
     Index cornerOfEdge(Index u, Index v) const;
     void nextMark();
@@ -107,9 +130,12 @@ private:
 
     EditMesh& mesh_;
     TriangleGrid& grid_;
+    const std::vector<Triangle3>* fixed_;
     CollapseOrder order_;
     CollapseLimits limits_;
-    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap_;
+    // A heap of candidates, the cheapest on top (std::greater).
+    std::vector<Candidate> heap_;
+    std::size_t purgeAt_ = 0;
     double largestError_ = 0.0;
     bool stopped_ = false;
 
@@ -120,9 +146,8 @@ private:
     std::vector<Box3> boxes_;       // theirs, with the margin
     std::vector<Shape> near_;       // the other triangles near them
     std::vector<Index> vanishing_;  // the two that vanish
-    std::vector<std::uint32_t> vertexMark_;
-    std::vector<std::uint32_t> triangleMark_;
-    std::uint32_t mark_ = 0;
+    CollapseMarks ownMarks_;
+    CollapseMarks& marks_;
 };
 
 }  // namespace velmora

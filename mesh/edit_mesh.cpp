@@ -5,13 +5,44 @@
 
 namespace velmora {
 
+namespace {
+
+template <typename T>
+void reserveOneMore(std::vector<T>& array, std::size_t more = 1) {
+    if (array.size() + more <= array.capacity()) return;
+    array.reserve(array.capacity() + array.capacity() / 4 + 256 * more);
+}
+
+// Gives back the room of an array that compaction left far larger than it.
+template <typename T>
+void trimRoom(std::vector<T>& array) {
+    if (array.capacity() > array.size() + array.size() / 2 + 4096) array.shrink_to_fit();
+}
+
+}  // namespace
+
+void EditMesh::roomForVertex() {
+    reserveOneMore(positions_);
+    reserveOneMore(quadrics_);
+    reserveOneMore(cornerOf_);
+    reserveOneMore(flags_);
+    reserveOneMore(stamps_);
+}
+
+void EditMesh::roomForTriangle() {
+    reserveOneMore(corners_, 3);
+    reserveOneMore(opposite_, 3);
+}
+
 EditMesh::Index EditMesh::addVertex(const Point3f& position, bool onBase) {
+    const auto flags = static_cast<std::uint8_t>(kAlive | (onBase ? kOnBase : 0));
+    ++liveVertices_;
+    roomForVertex();
     positions_.push_back(position);
     quadrics_.emplace_back();
     cornerOf_.push_back(kNone);
-    flags_.push_back(static_cast<std::uint8_t>(kAlive | (onBase ? kOnBase : 0)));
+    flags_.push_back(flags);
     stamps_.push_back(0);
-    ++liveVertices_;
     return static_cast<Index>(positions_.size() - 1);
 }
 
@@ -27,9 +58,10 @@ void EditMesh::reserve(std::size_t vertices, std::size_t triangles) {
 
 EditMesh::Index EditMesh::addTriangle(Index a, Index b, Index c, Plane plane) {
     const Index t = static_cast<Index>(corners_.size() / 3);
-    const Index first = 3 * t;
+    roomForTriangle();
     corners_.insert(corners_.end(), {a, b, c});
     opposite_.insert(opposite_.end(), {kNone, kNone, kNone});
+    const Index first = 3 * t;
     // Corner n faces the edge from corner n + 1 to corner n + 2.
     link(b, c, first);
     link(c, a, first + 1);
@@ -93,6 +125,7 @@ void EditMesh::collapse(Index c) {
             corners_[3 * t + n] = kNone;
             opposite_[3 * t + n] = kNone;
         }
+    ++collapses_;
     quadrics_[v] += quadrics_[u];
     flags_[u] = 0;
     cornerOf_[u] = kNone;
@@ -100,6 +133,13 @@ void EditMesh::collapse(Index c) {
     ++stamps_[v];
     --liveVertices_;
     liveTriangles_ -= 2;
+}
+
+void EditMesh::freeLinks() {
+    std::vector<Index>().swap(opposite_);
+    std::vector<Index>().swap(cornerOf_);
+    std::vector<std::uint32_t>().swap(stamps_);
+    open_ = OpenEdges();
 }
 
 std::vector<EditMesh::Index> EditMesh::compact() {
@@ -120,6 +160,11 @@ std::vector<EditMesh::Index> EditMesh::compact() {
     quadrics_.resize(vertices);
     flags_.resize(vertices);
     stamps_.resize(vertices);
+    trimRoom(cornerOf_);
+    trimRoom(positions_);
+    trimRoom(quadrics_);
+    trimRoom(flags_);
+    trimRoom(stamps_);
 
     std::vector<Index> triangleNumber(corners_.size() / 3, kNone);
     Index triangles = 0;
@@ -137,6 +182,8 @@ std::vector<EditMesh::Index> EditMesh::compact() {
     }
     corners_.resize(3 * triangles);
     opposite_.resize(3 * triangles);
+    trimRoom(corners_);
+    trimRoom(opposite_);
     for (Index& corner : cornerOf_) corner = newCorner(corner);
     open_.remapCorners(newCorner);
     open_.remapVertices([&vertexNumber](Index v) { return vertexNumber[v]; });

@@ -4,8 +4,10 @@
 // Triangles stream in and are linked to their neighbours as they come;
 // vertices whose triangles have all arrived are marked complete, and only
 // those take part in edits. An edge collapse merges one vertex into a
-// neighbour, keeping the neighbour's position, so every vertex keeps a
-// position of the mesh it was built from.
+// neighbour, which keeps its position or moves to a better one; the slots
+// it frees stay dead until the mesh is compacted, so that the vertices and
+// triangles keep the order they were made in, which is the order of the
+// space they fill.
 #pragma once
 
 #include <array>
@@ -41,8 +43,14 @@ public:
     void markComplete(Index v) { flags_[v] |= kComplete; }
     // A locked vertex stays where it is, and no collapse makes a triangle
     // with a corner at it: the mesh around it is another's to change.
-    void lock(Index v) { flags_[v] |= kLocked; }
-    void unlock(Index v) { flags_[v] &= static_cast<std::uint8_t>(~kLocked); }
+    void lock(Index v) {
+        lockedVertices_ += locked(v) ? 0 : 1;
+        flags_[v] |= kLocked;
+    }
+    void unlock(Index v) {
+        lockedVertices_ -= locked(v) ? 1 : 0;
+        flags_[v] &= static_cast<std::uint8_t>(~kLocked);
+    }
 
     // ---- What there is ----
     std::size_t vertexSlots() const { return positions_.size(); }
@@ -50,6 +58,9 @@ public:
     std::size_t liveVertices() const { return liveVertices_; }
     std::size_t liveTriangles() const { return liveTriangles_; }
     std::size_t openEdges() const { return open_.size(); }
+    // Collapses made so far.
+    std::size_t collapses() const { return collapses_; }
+    std::size_t lockedVertices() const { return lockedVertices_; }
 
     bool vertexAlive(Index v) const { return (flags_[v] & kAlive) != 0; }
     bool complete(Index v) const { return (flags_[v] & kComplete) != 0; }
@@ -106,6 +117,18 @@ public:
     // collapse keeps the mesh a 2-manifold.
     void collapse(Index c);
 
+    // A mesh that is only read from now on (its triangles copied
+    // elsewhere) gives back what editing needs: the links between its
+    // triangles and the vertices' corners and stamps.
+    void freeLinks();
+
+    // Drops triangle t from a mesh that is only read from now on: no
+    // neighbour is told.
+    void forget(Index t) {
+        for (Index n = 0; n < 3; ++n) corners_[3 * t + n] = kNone;
+        --liveTriangles_;
+    }
+
     // Moves a vertex (the one a collapse kept, to where its merged quadric
     // is least).
     void moveVertex(Index v, const Point3f& position) { positions_[v] = position; }
@@ -120,6 +143,10 @@ public:
 private:
     enum : std::uint8_t { kAlive = 1, kComplete = 2, kOnBase = 4, kLocked = 8 };
 
+    // Room for one more vertex or triangle: the arrays grow by a quarter,
+    // not double, as a strip's mesh grows on and on by a little.
+    void roomForVertex();
+    void roomForTriangle();
     void link(Index from, Index to, Index corner);
     Quadric planeQuadric(Index t) const;
 
@@ -134,6 +161,8 @@ private:
     OpenEdges open_;
     std::size_t liveVertices_ = 0;
     std::size_t liveTriangles_ = 0;
+    std::size_t collapses_ = 0;
+    std::size_t lockedVertices_ = 0;
 };
 
 }  // namespace velmora

@@ -44,6 +44,42 @@ void LatticeRuns::addSlice(const BoundarySlice& slice) {
     }
 }
 
+namespace {
+
+std::uint64_t insideOf(std::span<const SampleRun> line) {
+    std::uint64_t count = 0;
+    for (const SampleRun& run : line) count += run.end - run.begin;
+    return count;
+}
+
+// The samples inside in one line and not in the other.
+std::uint64_t differing(std::span<const SampleRun> a, std::span<const SampleRun> b) {
+    std::uint64_t common = 0;
+    for (std::size_t m = 0, n = 0; m < a.size() && n < b.size();) {
+        const int begin = std::max(a[m].begin, b[n].begin);
+        const int end = std::min(a[m].end, b[n].end);
+        if (end > begin) common += static_cast<std::uint64_t>(end - begin);
+        a[m].end < b[n].end ? ++m : ++n;
+    }
+    return insideOf(a) + insideOf(b) - 2 * common;
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> LatticeRuns::boundaryFacesOfRows() const {
+    const std::int64_t n = samples();
+    std::vector<std::uint64_t> faces(static_cast<std::size_t>(n), 0);
+    if (lines() < static_cast<std::size_t>(n * n)) return faces;
+    const std::span<const SampleRun> none;
+    for (std::int64_t i = 0; i < n; ++i)
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::span<const SampleRun> here = line(i, j);
+            faces[j] += 2 * here.size() + differing(here, i + 1 < n ? line(i + 1, j) : none) +
+                        differing(here, j + 1 < n ? line(i, j + 1) : none);
+        }
+    return faces;
+}
+
 std::uint64_t LatticeRuns::insideSamples() const {
     std::uint64_t count = 0;
     for (const SampleRun& run : runs_) count += run.end - run.begin;

@@ -52,6 +52,12 @@ public:
     // Inside samples in all.
     std::uint64_t insideSamples() const;
 
+    // For each row j of samples (lines (i, j) for every i), about how much
+    // of the boundary passes it: the faces between an inside and an
+    // outside sample, with the lattice's outside counted as outside, along
+    // its lines and towards the lines at i + 1 and at j + 1.
+    std::vector<std::uint64_t> boundaryFacesOfRows() const;
+
     // Bytes held.
     std::uint64_t bytes() const {
         return runs_.capacity() * sizeof(SampleRun) + lineEnds_.capacity() * sizeof(std::uint64_t);

@@ -191,7 +191,7 @@ std::optional<PrintMesh> shapedMesh(const BoundaryLattice& lattice, Solid& solid
             kSimplificationErrorSteps * 2.0 * std::max(lattice.halfStepX, lattice.halfStepY);
     }
     if (solid.baseSample) limits.baseHeight = clearedHeightAbove(lattice, *solid.baseSample);
-    ShapedMeshSink sink(lattice, limits);
+    ShapedMeshSink sink(lattice, limits, solid.runs.boundaryFacesOfRows());
     RunSlices slices(solid.runs);
     bool cancelled = false;
     const auto keepGoing = [&]() { return !cancelled; };

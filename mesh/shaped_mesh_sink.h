@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "mesh/boundary_mesh.h"
 #include "mesh/edge_collapser.h"
@@ -26,18 +27,23 @@ struct ShapingLimits {
     double maxError = 0.0;
     // The flat base: vertices at exactly this height stay on it.
     std::optional<float> baseHeight;
-    // A strip that holds more than this many triangles and more than twice
-    // its share of the budget (a fine lattice, where the bound rather than
-    // the budget decides how many triangles stay) simplifies within the
-    // whole bound as the slabs stream, not half of it: it would hold the
-    // surface at twice the detail it ends with, and there memory, not the
-    // order of the collapses, is what counts.
-    std::size_t crowdedStrip = 200000;
+    // A strip that holds more than twice its share of the budget, where the
+    // strips held as many as it would hold more than this many triangles in
+    // all (a fine lattice, where the bound rather than the budget decides
+    // how many triangles stay), simplifies within the whole bound as the
+    // slabs stream, not half of it: it would hold the surface at twice the
+    // detail it ends with, and there memory, not the order of the
+    // collapses, is what counts.
+    std::size_t crowdedMesh = 1600000;
 };
 
 class ShapedMeshSink : public BoundaryMeshSink {
 public:
-    ShapedMeshSink(const BoundaryLattice& lattice, const ShapingLimits& limits);
+    // rowWeights: how much of the boundary passes each row of samples
+    // (LatticeRuns::boundaryFacesOfRows), so that the strips share it
+    // evenly; none: strips of even width.
+    ShapedMeshSink(const BoundaryLattice& lattice, const ShapingLimits& limits,
+                   const std::vector<std::uint64_t>& rowWeights = {});
     ~ShapedMeshSink() override;
 
     void vertex(const Point3f& position) override;

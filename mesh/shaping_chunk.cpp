@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace velmora {
 
@@ -23,16 +24,27 @@ constexpr double kSimplifiedNormalCosine = 0.5;
 constexpr double kQuadricShare = 0.7;
 // Rounds of the last collapses.
 constexpr int kMostFinalRounds = 4;
+// Collapses beyond the live vertices before every edge is weighed again.
+constexpr std::size_t kReviewAfter = 4096;
+// Dead vertex slots beyond a quarter of the live ones before compacting.
+constexpr std::size_t kLeastDeadSlots = 4096;
 
-// A strip is at least this many lattice steps wide, and there are at most
-// this many: enough for the worker threads, few enough that the zones stay
-// a small share of the surface.
-constexpr int kLeastChunkSteps = 48;
+// There is a strip for this many lattice steps, and there are at most this
+// many: enough for the worker threads, few enough that the zones stay a
+// small share of the surface. Where the boundary is dense a strip may be
+// narrower, down to the least width.
+constexpr int kStepsPerChunk = 32;
 constexpr int kMostChunks = static_cast<int>(kMostShapingChunks);
+constexpr int kLeastChunkSteps = 24;
 // Half the width of a zone, in steps: a triangle of the builder lies in one
 // lattice cell, so its corners lie within 2/3 of a step of its centre (in
 // y), and a third of a step is left between the strips' changes.
 constexpr double kZoneSteps = 1.0;
+// Half the window, in steps, from which a zone takes its triangles once the
+// slabs have streamed: room for its collapses among the strips' simplified
+// triangles. Narrower than half the least strip, so that no windows meet.
+constexpr double kZoneWindowSteps = 8.0;
+static_assert(2 * kZoneWindowSteps < kLeastChunkSteps);
 
 }  // namespace
 
@@ -64,12 +76,56 @@ CollapseLimits ShapingScale::simplifying(double maxError, double share, const YB
     return c;
 }
 
-ChunkLayout::ChunkLayout(const BoundaryLattice& lattice) {
-    const int chunks = std::clamp(lattice.size / kLeastChunkSteps, 1, kMostChunks);
+ChunkLayout::ChunkLayout(const BoundaryLattice& lattice,
+                         const std::vector<std::uint64_t>& rowWeights) {
+    const int chunks = std::clamp(lattice.size / kStepsPerChunk, 1, kMostChunks);
     // Samples j = 0 … size lie at y = (2j − size) · halfStepY.
-    const double reach = static_cast<double>(lattice.size) * lattice.halfStepY;
-    for (int k = 1; k < chunks; ++k) borders_.push_back(reach * (2.0 * k / chunks - 1.0));
+    reach_ = static_cast<double>(lattice.size) * lattice.halfStepY;
     zone_ = kZoneSteps * ShapingScale(lattice).step;
+    window_ = kZoneWindowSteps * ShapingScale(lattice).step;
+    const std::uint64_t total =
+        std::accumulate(rowWeights.begin(), rowWeights.end(), std::uint64_t{0});
+    if (total == 0 || rowWeights.size() != static_cast<std::size_t>(lattice.size) + 1) {
+        for (int k = 1; k < chunks; ++k) borders_.push_back(reach_ * (2.0 * k / chunks - 1.0));
+        return;
+    }
+    // Border k lies after the row where the weight reaches k / chunks of
+    // the whole, half-way to the next row, at least the least width from
+    // the border before it and from the far end.
+    std::int64_t last = -1;  // the row before the last border
+    std::uint64_t sum = 0;
+    int next = 1;
+    for (std::int64_t j = 0; j < lattice.size && next < chunks; ++j) {
+        sum += rowWeights[static_cast<std::size_t>(j)];
+        const bool reached = static_cast<unsigned __int128>(sum) * chunks >=
+                             static_cast<unsigned __int128>(total) * next;
+        if (!reached || j - last < kLeastChunkSteps || lattice.size - j < kLeastChunkSteps)
+            continue;
+        borders_.push_back(static_cast<double>(2 * j + 1 - lattice.size) * lattice.halfStepY);
+        last = j;
+        while (next < chunks && static_cast<unsigned __int128>(sum) * chunks >=
+                                    static_cast<unsigned __int128>(total) * next)
+            ++next;
+    }
+}
+
+std::size_t ChunkLayout::zoneOf(double y) const {
+    const std::size_t above = chunkOf(y);  // the first border above y
+    if (above < borders_.size() && borders_[above] - y < window_) return above;
+    if (above > 0 && y - borders_[above - 1] < window_) return above - 1;
+    return borders_.size();
+}
+
+YBand ChunkLayout::zoneBand(std::size_t zone) const {
+    return {borders_[zone] - window_ + zone_, borders_[zone] + window_ - zone_};
+}
+
+double ChunkLayout::lowOf(std::size_t chunk) const {
+    return chunk == 0 ? -reach_ : borders_[chunk - 1];
+}
+
+double ChunkLayout::highOf(std::size_t chunk) const {
+    return chunk < borders_.size() ? borders_[chunk] : reach_;
 }
 
 std::size_t ChunkLayout::chunkOf(double y) const {
@@ -94,8 +150,12 @@ ShapingChunk::ShapingChunk(const ShapingScale& scale, const YBand& band)
       band_(band),
       mesh_(scale.planeArea()),
       grid_(scale.gridCell()),
-      cleaner_(std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::shortestEdge,
-                                               scale.cleaning())) {}
+      cleaner_(collapser(CollapseOrder::shortestEdge, scale.cleaning())) {}
+
+std::unique_ptr<EdgeCollapser> ShapingChunk::collapser(CollapseOrder order,
+                                                       const CollapseLimits& limits) {
+    return std::make_unique<EdgeCollapser>(mesh_, grid_, order, limits, &fixed_, &marks_);
+}
 
 ShapingChunk::Index ShapingChunk::addVertex(std::uint64_t global, const Point3f& position,
                                             bool onBase) {
@@ -112,18 +172,32 @@ void ShapingChunk::addTriangle(Index a, Index b, Index c, EditMesh::Plane plane)
     ++built_;
 }
 
+void ShapingChunk::listFixed(std::size_t n) {
+    grid_.insertFixed(static_cast<std::uint32_t>(n), boxOf(fixed_[n], scale_.margin()));
+}
+
+void ShapingChunk::addFixed(const Triangle3& triangle) {
+    fixed_.push_back(triangle);
+    listFixed(fixed_.size() - 1);
+}
+
 void ShapingChunk::dropEditing() {
     cleaner_.reset();
     simplifier_.reset();
+    marks_ = CollapseMarks{};
     grid_ = TriangleGrid(grid_.cellSize());
 }
 
-void ShapingChunk::resumeEditing() {
+void ShapingChunk::relistTriangles() {
     grid_ = TriangleGrid(grid_.cellSize());
     for (Index t = 0; t < mesh_.triangleSlots(); ++t)
         if (mesh_.triangleAlive(t)) listTriangle(t);
-    cleaner_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::shortestEdge,
-                                               scale_.cleaning());
+    for (std::size_t n = 0; n < fixed_.size(); ++n) listFixed(n);
+}
+
+void ShapingChunk::resumeEditing() {
+    relistTriangles();
+    cleaner_ = collapser(CollapseOrder::shortestEdge, scale_.cleaning());
 }
 
 bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, double maxError,
@@ -135,8 +209,8 @@ bool ShapingChunk::shape(const std::vector<Index>& fresh, std::uint64_t target, 
     if (!simplifier_ || share > simplifierShare_) {
         // A wider share weighs again the collapses the narrower one left.
         const bool wider = simplifier_ != nullptr;
-        simplifier_ = std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::leastError,
-                                                      scale_.simplifying(maxError, share, band_));
+        simplifier_ =
+            collapser(CollapseOrder::leastError, scale_.simplifying(maxError, share, band_));
         simplifierError_ = maxError;
         simplifierShare_ = share;
         if (wider)
@@ -152,7 +226,7 @@ bool ShapingChunk::simplifyAll(std::uint64_t budget, double maxError,
     if (!(maxError > 0.0) || mesh_.liveTriangles() <= budget) return true;
     simplifier_.reset();
     EdgeCollapser last(mesh_, grid_, CollapseOrder::leastError,
-                       scale_.simplifying(maxError, 1.0, band_));
+                       scale_.simplifying(maxError, 1.0, band_), &fixed_, &marks_);
     const std::size_t start = mesh_.liveTriangles();
     const std::size_t goal = budget;
     // A collapse turned down may do once the mesh around it has changed:
@@ -173,8 +247,11 @@ bool ShapingChunk::simplifyAll(std::uint64_t budget, double maxError,
 }
 
 void ShapingChunk::compactIfSparse(const std::function<void(const std::vector<Index>&)>& renumber) {
-    if (mesh_.vertexSlots() < 2 * mesh_.liveVertices() + 4096 &&
-        mesh_.triangleSlots() < 2 * mesh_.liveTriangles() + 8192)
+    const auto sparse = [](std::size_t slots, std::size_t live, std::size_t least) {
+        return slots >= live + live / 4 + least;
+    };
+    if (!sparse(mesh_.vertexSlots(), mesh_.liveVertices(), kLeastDeadSlots) &&
+        !sparse(mesh_.triangleSlots(), mesh_.liveTriangles(), 2 * kLeastDeadSlots))
         return;
     const std::vector<Index> number = mesh_.compact();
     std::size_t kept = 0;
@@ -182,13 +259,18 @@ void ShapingChunk::compactIfSparse(const std::function<void(const std::vector<In
         if (number[v] != EditMesh::kNone) globalOf_[kept++] = globalOf_[v];
     globalOf_.resize(kept);
     renumber(number);
-    resumeEditing();
-    if (simplifier_) {
-        const CollapseLimits limits = scale_.simplifying(simplifierError_, simplifierShare_, band_);
-        simplifier_ =
-            std::make_unique<EdgeCollapser>(mesh_, grid_, CollapseOrder::leastError, limits);
-        for (Index v = 0; v < mesh_.vertexSlots(); ++v) simplifier_->consider(v);
-    }
+    relistTriangles();
+    for (EdgeCollapser* c : {cleaner_.get(), simplifier_.get()})
+        if (c) c->renumber(number);
+}
+
+void ShapingChunk::reviewIfDue() {
+    if (mesh_.collapses() - collapsesAtReview_ < mesh_.liveVertices() + kReviewAfter) return;
+    collapsesAtReview_ = mesh_.collapses();
+    if (!simplifier_) return;
+    simplifier_ = collapser(CollapseOrder::leastError,
+                            scale_.simplifying(simplifierError_, simplifierShare_, band_));
+    for (Index v = 0; v < mesh_.vertexSlots(); ++v) simplifier_->consider(v);
 }
 
 }  // namespace velmora

@@ -45,12 +45,16 @@ struct ShapingScale {
 };
 
 // The most strips a lattice is cut into.
-inline constexpr std::size_t kMostShapingChunks = 8;
+inline constexpr std::size_t kMostShapingChunks = 16;
 
 // The strips of a lattice and the zones at their borders.
 class ChunkLayout {
 public:
-    explicit ChunkLayout(const BoundaryLattice& lattice);
+    // The strips the slabs stream into: each as much of the boundary as the
+    // next, as the rows of samples weigh it (ordered by j), or as wide as the
+    // next without weights.
+    explicit ChunkLayout(const BoundaryLattice& lattice,
+                         const std::vector<std::uint64_t>& rowWeights = {});
 
     std::size_t chunks() const { return borders_.size() + 1; }
     // The strip of a triangle whose corners average y.
@@ -59,10 +63,26 @@ public:
     bool inZone(double y) const;
     // Where a strip's vertices may move: its part outside the zones.
     YBand bandOf(std::size_t chunk) const;
+    // The y the strip spans (the first and the last reach the lattice's
+    // ends).
+    double lowOf(std::size_t chunk) const;
+    double highOf(std::size_t chunk) const;
+
+    // The borders' zones, shaped once the slabs have streamed: the window
+    // around each border from which a zone takes its triangles, and the
+    // band within it where it changes them.
+    std::size_t zones() const { return borders_.size(); }
+    // The zone whose window holds y, or zones() for none.
+    std::size_t zoneOf(double y) const;
+    YBand zoneBand(std::size_t zone) const;
+    double zoneLow(std::size_t zone) const { return borders_[zone] - window_; }
+    double zoneHigh(std::size_t zone) const { return borders_[zone] + window_; }
 
 private:
     std::vector<double> borders_;  // rising
+    double reach_ = 0.0;           // the lattice's ends lie at ±reach_
     double zone_ = 0.0;            // half its width
+    double window_ = 0.0;          // half a zone's window
 };
 
 class ShapingChunk {
@@ -81,13 +101,14 @@ public:
 
     Index addVertex(std::uint64_t global, const Point3f& position, bool onBase);
     void addTriangle(Index a, Index b, Index c, EditMesh::Plane plane = EditMesh::Plane::add);
+    // A triangle of another chunk's, near this one, that neither changes
+    // while this one is shaped: the collapses keep clear of it.
+    void addFixed(const Triangle3& triangle);
 
     // Gives back what only editing needs (the grid, the candidates), so
     // that meshes can be joined in less memory; resumeEditing() lists the
     // triangles there are then.
     void dropEditing();
-    // The strips joined: vertices may move anywhere.
-    void freeBand() { band_ = YBand{}; }
     void resumeEditing();
 
     // Cleans around the vertices just completed, then, while the strip has
@@ -98,25 +119,37 @@ public:
     bool shape(const std::vector<Index>& fresh, std::uint64_t target, double maxError, double share,
                const std::function<bool()>& keepGoing);
 
+    // Once the strip has lost about as many vertices as it has since the
+    // last time, every edge is weighed again: a collapse turned down may do
+    // now that the mesh around it has changed.
+    void reviewIfDue();
+
+    // Drops the dead slots once they are a quarter of the live ones;
+    // renumber is told the new number of every old vertex (kNone for the
+    // dead).
+    void compactIfSparse(const std::function<void(const std::vector<Index>&)>& renumber);
+
     // The last collapses, within maxError, down to budget triangles;
     // progress is told the share done and says whether to go on.
     bool simplifyAll(std::uint64_t budget, double maxError,
                      const std::function<bool(double)>& progress);
 
-    // Drops dead slots once they are as many as the live ones; renumber is
-    // told the new number of every old vertex (kNone for the dead).
-    void compactIfSparse(const std::function<void(const std::vector<Index>&)>& renumber);
-
 private:
     void listTriangle(Index t);
+    void listFixed(std::size_t n);
+    void relistTriangles();
+    std::unique_ptr<EdgeCollapser> collapser(CollapseOrder order, const CollapseLimits& limits);
 
     const ShapingScale& scale_;
     YBand band_;
     EditMesh mesh_;
     TriangleGrid grid_;
+    std::vector<Triangle3> fixed_;
+    CollapseMarks marks_;
     std::unique_ptr<EdgeCollapser> cleaner_;
     std::unique_ptr<EdgeCollapser> simplifier_;
     double simplifierError_ = 0.0, simplifierShare_ = 0.0;
+    std::size_t collapsesAtReview_ = 0;
     std::vector<std::uint64_t> globalOf_;
     std::uint64_t built_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "mesh/triangle_grid.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace velmora {
@@ -10,6 +11,18 @@ namespace {
 constexpr std::uint32_t kMostLevels = 48;
 
 }  // namespace
+
+TriangleGrid::Place TriangleGrid::placeOf(std::size_t cell, std::size_t index,
+                                          std::uint32_t level) {
+    // A level holds fewer cells than 2^32 − 1, and a cell fewer than 2^24
+    // triangles, long before memory runs out.
+    if (cell >= kNoCell || index >= (std::size_t{1} << 24)) throw std::length_error("grid cell");
+    Place place;
+    place.cell = static_cast<std::uint32_t>(cell);
+    place.index = static_cast<std::uint32_t>(index);
+    place.level = level;
+    return place;
+}
 
 std::size_t TriangleGrid::Level::find(std::uint64_t key) const {
     if (cells.empty()) return kNoSlot;
@@ -56,12 +69,12 @@ void TriangleGrid::grow(std::uint32_t level) {
         const std::size_t slot = findOrAdd(level, cell.key);
         l.cells[slot].listed = std::move(cell.listed);
         for (std::uint32_t n = 0; n < l.cells[slot].listed.size(); ++n)
-            places_[l.cells[slot].listed[n].triangle] = {slot, n, level};
+            if (const std::uint32_t t = l.cells[slot].listed[n].triangle; t < kFirstFixed)
+                places_[t] = placeOf(slot, n, level);
     }
 }
 
-void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
-    if (t >= places_.size()) places_.resize(std::max<std::size_t>(t + 1, places_.size() * 3 / 2));
+TriangleGrid::Place TriangleGrid::list(std::uint32_t id, const Box3& box) {
     const Vector3 centre = 0.5 * (box.low + box.high);
     const double halfExtent =
         std::max({centre.x - box.low.x, centre.y - box.low.y, centre.z - box.low.z});
@@ -72,7 +85,7 @@ void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
     Level& l = levels_[level];
     l.reach = std::max(l.reach, halfExtent);
     ++l.listed;
-    Listed listed{t,
+    Listed listed{id,
                   {static_cast<float>(box.low.x), static_cast<float>(box.low.y),
                    static_cast<float>(box.low.z)},
                   {static_cast<float>(box.high.x), static_cast<float>(box.high.y),
@@ -83,10 +96,17 @@ void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
         listed.low[n] -= 1e-6f * (1.0f + std::fabs(listed.low[n]));
         listed.high[n] += 1e-6f * (1.0f + std::fabs(listed.high[n]));
     }
-    std::vector<Listed>& list = l.cells[slot].listed;
-    places_[t] = {slot, static_cast<std::uint32_t>(list.size()), level};
-    list.push_back(listed);
+    std::vector<Listed>& cell = l.cells[slot].listed;
+    cell.push_back(listed);
+    return placeOf(slot, cell.size() - 1, level);
 }
+
+void TriangleGrid::insert(std::uint32_t t, const Box3& box) {
+    if (t >= places_.size()) places_.resize(std::max<std::size_t>(t + 1, places_.size() * 3 / 2));
+    places_[t] = list(t, box);
+}
+
+void TriangleGrid::insertFixed(std::uint32_t n, const Box3& box) { list(kFirstFixed + n, box); }
 
 void TriangleGrid::remove(std::uint32_t t) {
     if (!contains(t)) return;
@@ -94,7 +114,8 @@ void TriangleGrid::remove(std::uint32_t t) {
     Level& l = levels_[place.level];
     std::vector<Listed>& list = l.cells[place.cell].listed;
     list[place.index] = list.back();
-    places_[list[place.index].triangle].index = place.index;
+    if (const std::uint32_t moved = list[place.index].triangle; moved < kFirstFixed)
+        places_[moved].index = place.index;
     list.pop_back();
     --l.listed;
     places_[t] = Place{};

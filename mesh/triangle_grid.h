@@ -43,11 +43,18 @@ public:
 
     double cellSize() const { return cellSize_; }
 
-    // Lists triangle t (a number below 2^32 − 1) with its box.
+    // Triangles are numbered below this; fixed boxes from it on.
+    static constexpr std::uint32_t kFirstFixed = 0x80000000u;
+
+    // Lists triangle t (a number below kFirstFixed) with its box.
     void insert(std::uint32_t t, const Box3& box);
     void remove(std::uint32_t t);
+    // Lists the box of something that stays as it is (it can be neither
+    // removed nor listed again) in the same search as the triangles, which
+    // reports it as kFirstFixed + n.
+    void insertFixed(std::uint32_t n, const Box3& box);
     bool contains(std::uint32_t t) const {
-        return t < places_.size() && places_[t].cell != kNoSlot;
+        return t < places_.size() && places_[t].cell != kNoCell;
     }
 
     // Calls f(t) for each listed triangle whose box meets the box.
@@ -90,11 +97,15 @@ private:
         std::uint64_t key = kEmptyKey;
         std::vector<Listed> listed;
     };
+    // Where a triangle is listed: its level, the cell's slot there and
+    // its place in the cell's list.
+    static constexpr std::uint32_t kNoCell = ~std::uint32_t{0};
     struct Place {
-        std::size_t cell = kNoSlot;
-        std::uint32_t index = 0;
-        std::uint32_t level = 0;
+        std::uint32_t cell = kNoCell;
+        std::uint32_t index : 24 = 0;
+        std::uint32_t level : 8 = 0;
     };
+    static_assert(sizeof(Place) == 8);
 
     // The cells of one size, in an open-addressed hash table.
     struct Level {
@@ -123,6 +134,9 @@ private:
         };
         return (part(x) << 42) | (part(y) << 21) | part(z);
     }
+    static Place placeOf(std::size_t cell, std::size_t index, std::uint32_t level);
+    // Lists the box in its cell; returns where.
+    Place list(std::uint32_t id, const Box3& box);
     std::uint32_t levelFor(double halfExtent);
     std::size_t findOrAdd(std::uint32_t level, std::uint64_t key);
     void grow(std::uint32_t level);

@@ -170,6 +170,37 @@ TEST(EdgeCollapser, PlacedMergesKeepFewerTrianglesWithinTheLimit) {
     EXPECT_LE(testing::largestDistance(left, sphere, 1.0), limits.maxError);
 }
 
+// A triangle of another chunk's, which the collapses may not change, is
+// kept clear of as the mesh's own are: without it in the grid the
+// simplified surface cuts through it.
+TEST(EdgeCollapser, KeepsClearOfFixedTriangles) {
+    const PrintMesh sphere = testing::icosphere(1.0, 3);
+    // Upright just under the top of the surface, less deep than the limit.
+    const std::vector<Triangle3> fixed = {
+        {Vector3{0.0, 0.0, 0.99}, Vector3{0.05, 0.0, 0.93}, Vector3{-0.05, 0.0, 0.93}}};
+    CollapseLimits limits;
+    limits.maxError = 0.2;
+    limits.minQuality = 0.1;
+    limits.margin = 1e-4;
+    const auto crossingsWith = [&](bool listed) {
+        Editing editing(sphere);
+        if (listed) editing.grid.insertFixed(0, boxOf(fixed[0], limits.margin));
+        EdgeCollapser collapser(editing.mesh, editing.grid, CollapseOrder::leastError, limits,
+                                &fixed);
+        for (EditMesh::Index v = 0; v < editing.mesh.vertexSlots(); ++v) collapser.consider(v);
+        collapser.run(0);
+        PrintMesh out = editing.result();
+        const auto first = static_cast<std::uint32_t>(out.positions.size());
+        for (const Vector3& p : fixed[0])
+            out.positions.push_back(
+                {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        out.triangles.push_back({first, first + 1, first + 2});
+        return soundnessOf(out).crossingPairs;
+    };
+    EXPECT_GT(crossingsWith(false), 0u);
+    EXPECT_EQ(0u, crossingsWith(true));
+}
+
 // Cleaning takes only short edges: a sphere of even triangles keeps all of
 // them, and a sliver's short edge goes.
 TEST(EdgeCollapser, CleaningTakesShortEdgesOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <vector>
 
 namespace velmora {
@@ -42,6 +43,36 @@ TEST(LatticeRuns, HandsEverySliceBackAsItCame) {
         runs.fillSlice(i, back);
         EXPECT_EQ(slices[i], back) << "slice " << i;
     }
+}
+
+// The boundary's weight of a row counts, for every line of the row, the
+// changes between inside and outside along it (the lattice's outside
+// around it) and towards the lines at i + 1 and j + 1, as counted sample
+// by sample.
+TEST(LatticeRuns, WeighsEachRowByTheBoundaryFacesItsLinesHave) {
+    std::mt19937 random(21);
+    const int n = 9;
+    const int m = n + 1;
+    LatticeRuns runs(n);
+    std::vector<std::uint8_t> lattice(m * m * m);
+    const auto at = [&](int i, int j, int k) -> int {
+        if (i < 0 || j < 0 || k < 0 || i >= m || j >= m || k >= m) return 0;
+        return lattice[(i * m + j) * m + k];
+    };
+    for (int i = 0; i < m; ++i) {
+        for (int s = 0; s < m * m; ++s) lattice[i * m * m + s] = random() % 3 == 0;
+        runs.addSlice(std::span<const std::uint8_t>(lattice.data() + i * m * m, m * m));
+    }
+    std::vector<std::uint64_t> counted(m, 0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            for (int k = -1; k < m; ++k) {
+                counted[j] += at(i, j, k) != at(i, j, k + 1);
+                if (k >= 0)
+                    counted[j] +=
+                        (at(i, j, k) != at(i + 1, j, k)) + (at(i, j, k) != at(i, j + 1, k));
+            }
+    EXPECT_EQ(counted, runs.boundaryFacesOfRows());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(ShapedMeshSink, ACrowdedStripHoldsLessAndKeepsTheMeshSound) {
     limits.triangleBudget = 1000;
     limits.maxError = step;
     const Shaped spacious = shaped(lattice, limits);
-    limits.crowdedStrip = 0;
+    limits.crowdedMesh = 0;
     const Shaped crowded = shaped(lattice, limits);
 
     EXPECT_LT(crowded.mostHeld, spacious.mostHeld);

@@ -53,14 +53,22 @@ std::vector<std::uint32_t> reported(const TriangleGrid& grid, const Box3& query)
 // Every listed triangle whose box meets a query is reported, once; those
 // removed never are. Boxes far apart in size share the grid, so a search
 // must find large boxes whose centres lie many cells away and tiny ones in
-// the cells it looks at.
+// the cells it looks at. Every seventh box is fixed: it shares the cells
+// with the triangles, under its own number, and stays while they come and
+// go around it.
 TEST(TriangleGrid, ReportsEveryListedBoxThatMeetsAQueryOnceAfterRemovals) {
     const std::vector<Box3> boxes = boxesOfEverySize();
+    const auto isFixed = [](std::uint32_t t) { return t % 7 == 6; };
     for (const double cellSize : {0.5, 1.0, 4.0}) {
         SCOPED_TRACE(cellSize);
         TriangleGrid grid(cellSize);
         std::vector<bool> listed(boxes.size(), true);
-        for (std::uint32_t t = 0; t < boxes.size(); ++t) grid.insert(t, boxes[t]);
+        for (std::uint32_t t = 0; t < boxes.size(); ++t) {
+            if (isFixed(t))
+                grid.insertFixed(t, boxes[t]);
+            else
+                grid.insert(t, boxes[t]);
+        }
         // Passes 0 and 1 remove every third box (two thirds in all), pass 2
         // lists the first third again, pass 3 checks the result.
         for (const std::uint32_t pass : {0u, 1u, 2u, 3u}) {
@@ -69,7 +77,8 @@ TEST(TriangleGrid, ReportsEveryListedBoxThatMeetsAQueryOnceAfterRemovals) {
                 const std::vector<std::uint32_t> found = reported(grid, query);
                 EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
                 for (std::uint32_t t = 0; t < boxes.size(); ++t) {
-                    const bool isFound = std::binary_search(found.begin(), found.end(), t);
+                    const std::uint32_t number = isFixed(t) ? TriangleGrid::kFirstFixed + t : t;
+                    const bool isFound = std::binary_search(found.begin(), found.end(), number);
                     if (!listed[t]) {
                         EXPECT_FALSE(isFound) << "removed " << t;
                     } else if (meet(boxes[t], query)) {
@@ -79,6 +88,7 @@ TEST(TriangleGrid, ReportsEveryListedBoxThatMeetsAQueryOnceAfterRemovals) {
             }
             if (pass == 3) break;
             for (std::uint32_t t = pass % 2; t < boxes.size(); t += 3) {
+                if (isFixed(t)) continue;
                 if (pass < 2) {
                     grid.remove(t);
                     listed[t] = false;
