@@ -240,11 +240,18 @@ bool EdgeCollapser::shapesHold(Index u, Index v, Index c, bool moving) {
     if (!small) return false;
     movingU_ = u;
     movingV_ = v;
-    // The surface must stay near where u was, and where v was when it moves.
-    const Vector3 removed = mesh_.point(u), left = mesh_.point(v);
+    // The surface must stay near where u was, and where v was when it moves;
+    // and v must stay near the surface it leaves.
+    const Vector3 removed = mesh_.point(u), left = mesh_.point(v), placed = toVector3(placed_);
     double nearestRemoved = INFINITY, nearestLeft = moving ? INFINITY : 0.0;
+    double nearestPlaced = moving ? INFINITY : 0.0;
+    if (moving)
+        for (const Index t : vanishing_)
+            nearestPlaced =
+                std::min(nearestPlaced, squaredDistanceToTriangle(placed, mesh_.triangle(t)));
     for (std::size_t n = 0; n < count; ++n) {
         const Triangle3 old = mesh_.triangle(before[n]);
+        if (moving) nearestPlaced = std::min(nearestPlaced, squaredDistanceToTriangle(placed, old));
         const Shape after = shapeOf(before[n]);
         if (order_ == CollapseOrder::shortestEdge && hasShortEdge(after)) {
             // A sliver still: later collapses remove it.
@@ -271,7 +278,8 @@ bool EdgeCollapser::shapesHold(Index u, Index v, Index c, bool moving) {
         fan_.push_back(after);
     }
     const double limit = limits_.maxError * limits_.maxError;
-    return order_ != CollapseOrder::leastError || (nearestRemoved <= limit && nearestLeft <= limit);
+    return order_ != CollapseOrder::leastError ||
+           (nearestRemoved <= limit && nearestLeft <= limit && nearestPlaced <= limit);
 }
 
 namespace {
@@ -423,6 +431,31 @@ bool EdgeCollapser::clearOfOthers() {
     return true;
 }
 
+bool EdgeCollapser::witnessesHold(Index u, Index v) {
+    witness_ = mesh_.witness(v);
+    if (order_ != CollapseOrder::leastError) return true;
+    const double limit = limits_.maxError * limits_.maxError;
+    const auto nearest = [](const Vector3& p, const std::vector<Shape>& shapes, double enough) {
+        double best = INFINITY;
+        for (const Shape& shape : shapes) {
+            best = std::min(best, squaredDistanceToTriangle(p, shape.points));
+            if (best <= enough) break;
+        }
+        return best;
+    };
+    double farthest = -1.0;
+    for (const Point3f& witness : {mesh_.witness(v), mesh_.witness(u)}) {
+        const Vector3 p = toVector3(witness);
+        const double toFan = nearest(p, fan_, -1.0);
+        if (!(toFan <= limit) && !(nearest(p, near_, limit) <= limit)) return false;
+        if (toFan > farthest) {
+            farthest = toFan;
+            witness_ = witness;
+        }
+    }
+    return true;
+}
+
 bool EdgeCollapser::tryCollapse(Index u, Index v) {
     if (!mesh_.complete(u) || !mesh_.complete(v)) return false;
     if (mesh_.locked(u) || mesh_.locked(v)) return false;
@@ -437,7 +470,7 @@ bool EdgeCollapser::tryCollapse(Index u, Index v) {
     placed_ = kept.position;
     nextMark();
     if (!linkConditionHolds(c, moving)) return false;
-    const bool sound = shapesHold(u, v, c, moving) && clearOfOthers();
+    const bool sound = shapesHold(u, v, c, moving) && clearOfOthers() && witnessesHold(u, v);
     if (sound) apply(c, v, kept.error);
     movingU_ = movingV_ = EditMesh::kNone;
     return sound;
@@ -450,6 +483,7 @@ void EdgeCollapser::apply(Index c, Index v, double error) {
     for (Index t : vanishing_) grid_.remove(t);
     mesh_.collapse(c);
     mesh_.moveVertex(v, placed_);
+    mesh_.setWitness(v, witness_);
     movingU_ = movingV_ = EditMesh::kNone;
     for (const Shape& shape : fan_) grid_.insert(shape.t, boxOf(shape.points, limits_.margin));
     consider(v);

@@ -26,9 +26,11 @@ struct CollapseLimits {
     double minQuality = 0.0;
     // The least cosine between a triangle's normal before and after.
     double minNormalCosine = 0.0;
-    // The most a collapse may move the surface: both the removed vertex's
-    // distance to the new triangles and the vertex's quadric error (as a
-    // distance) stay within it.
+    // The most a collapse may move the surface: the removed vertex's
+    // distance to the new triangles, that of the points of the first mesh
+    // the two vertices stand for that were farthest (their witnesses) to
+    // the surface there, and the vertex's quadric error (as a distance) stay
+    // within it.
     double maxError = 0.0;
     // Cleaning: only edges shorter than this.
     double maxEdge = 0.0;
@@ -122,6 +124,9 @@ private:
     bool linkConditionHolds(Index c, bool moving);
     bool shapesHold(Index u, Index v, Index c, bool moving);
     bool clearOfOthers();
+    // The witnesses of u and v lie within the limit of the new triangles
+    // or of those near them; picks the one farther from the new ones.
+    bool witnessesHold(Index u, Index v);
     bool hasShortEdge(const Shape& shape) const;
     bool pairApart(const Shape& a, const Shape& b) const;
     Shape shapeOf(Index t) const;
@@ -142,6 +147,7 @@ private:
     // The collapse being weighed: u merges into v, which goes to placed_.
     Index movingU_ = EditMesh::kNone, movingV_ = EditMesh::kNone;
     Point3f placed_;
+    Point3f witness_;               // v's witness after the collapse
     std::vector<Shape> fan_;        // triangles at u (and v, if it moves) that stay
     std::vector<Box3> boxes_;       // theirs, with the margin
     std::vector<Shape> near_;       // the other triangles near them

@@ -23,6 +23,7 @@ void trimRoom(std::vector<T>& array) {
 
 void EditMesh::roomForVertex() {
     reserveOneMore(positions_);
+    reserveOneMore(witnesses_);
     reserveOneMore(quadrics_);
     reserveOneMore(cornerOf_);
     reserveOneMore(flags_);
@@ -39,6 +40,7 @@ EditMesh::Index EditMesh::addVertex(const Point3f& position, bool onBase) {
     ++liveVertices_;
     roomForVertex();
     positions_.push_back(position);
+    witnesses_.push_back(position);
     quadrics_.emplace_back();
     cornerOf_.push_back(kNone);
     flags_.push_back(flags);
@@ -48,6 +50,7 @@ EditMesh::Index EditMesh::addVertex(const Point3f& position, bool onBase) {
 
 void EditMesh::reserve(std::size_t vertices, std::size_t triangles) {
     positions_.reserve(vertices);
+    witnesses_.reserve(vertices);
     quadrics_.reserve(vertices);
     cornerOf_.reserve(vertices);
     flags_.reserve(vertices);
@@ -149,6 +152,7 @@ std::vector<EditMesh::Index> EditMesh::compact() {
         if (!vertexAlive(v)) continue;
         vertexNumber[v] = vertices;
         positions_[vertices] = positions_[v];
+        witnesses_[vertices] = witnesses_[v];
         quadrics_[vertices] = quadrics_[v];
         flags_[vertices] = flags_[v];
         stamps_[vertices] = stamps_[v];
@@ -157,11 +161,13 @@ std::vector<EditMesh::Index> EditMesh::compact() {
     }
     cornerOf_.resize(vertices);
     positions_.resize(vertices);
+    witnesses_.resize(vertices);
     quadrics_.resize(vertices);
     flags_.resize(vertices);
     stamps_.resize(vertices);
     trimRoom(cornerOf_);
     trimRoom(positions_);
+    trimRoom(witnesses_);
     trimRoom(quadrics_);
     trimRoom(flags_);
     trimRoom(stamps_);

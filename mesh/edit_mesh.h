@@ -70,6 +70,11 @@ public:
 
     const Point3f& position(Index v) const { return positions_[v]; }
     Vector3 point(Index v) const { return toVector3(positions_[v]); }
+    // Of the points of the mesh it was built from that the vertex stands
+    // for (its own first position, and those of the vertices merged into
+    // it), the one last found farthest from the surface.
+    const Point3f& witness(Index v) const { return witnesses_[v]; }
+    void setWitness(Index v, const Point3f& point) { witnesses_[v] = point; }
     const Quadric& quadric(Index v) const { return quadrics_[v]; }
     std::uint32_t stamp(Index v) const { return stamps_[v]; }
 
@@ -152,6 +157,7 @@ private:
 
     double planeArea_;
     std::vector<Point3f> positions_;
+    std::vector<Point3f> witnesses_;
     std::vector<Quadric> quadrics_;
     std::vector<Index> cornerOf_;
     std::vector<std::uint8_t> flags_;

@@ -38,8 +38,9 @@ constexpr int kMostChunks = static_cast<int>(kMostShapingChunks);
 constexpr int kLeastChunkSteps = 24;
 // Half the width of a zone, in steps: a triangle of the builder lies in one
 // lattice cell, so its corners lie within 2/3 of a step of its centre (in
-// y), and a third of a step is left between the strips' changes.
-constexpr double kZoneSteps = 1.0;
+// y), and a twelfth of a step is left between one strip's changes and the
+// next strip's triangles.
+constexpr double kZoneSteps = 0.75;
 // Half the window, in steps, from which a zone takes its triangles once the
 // slabs have streamed: room for its collapses among the strips' simplified
 // triangles. Narrower than half the least strip, so that no windows meet.

@@ -136,6 +136,7 @@ std::unique_ptr<ShapingChunk> zoneChunk(const ShapingChunks& strips,
                 const auto [at, fresh] = local.try_emplace(global, EditMesh::kNone);
                 if (fresh) {
                     at->second = chunk->addVertex(global, from.position(v), from.onBase(v));
+                    chunk->mesh().setWitness(at->second, from.witness(v));
                     chunk->mesh().addQuadric(at->second, from.locked(v)
                                                              ? common.wholeQuadric(strips, global)
                                                              : from.quadric(v));
@@ -255,7 +256,10 @@ std::unique_ptr<ShapingChunk> joinedParts(ShapingChunks parts, const ShapingScal
         for (Index v = 0; v < from.vertexSlots(); ++v) {
             if (used[v] == 0) continue;
             const auto add = [&] {
-                return whole->addVertex(part->globalOf(v), from.position(v), from.onBase(v));
+                const Index added =
+                    whole->addVertex(part->globalOf(v), from.position(v), from.onBase(v));
+                mesh.setWitness(added, from.witness(v));
+                return added;
             };
             bool fresh = true;
             if (from.locked(v)) {

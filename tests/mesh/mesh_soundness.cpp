@@ -1,11 +1,13 @@
 #include "tests/mesh/mesh_soundness.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <vector>
 
+#include "fractal/worker_pool.h"
 #include "mesh/triangle_geometry.h"
 #include "mesh/triangle_grid.h"
 
@@ -127,25 +129,41 @@ Soundness soundnessOf(const PrintMesh& mesh) {
 
 double largestDistance(const PrintMesh& from, const PrintMesh& to, double reach) {
     const TriangleGrid grid = gridOf(to, std::max(reach, typicalEdge(to)));
-    double largest = 0.0;
     // The corners, the middle and the edges' middles of every triangle.
     static const double kWeights[][3] = {
         {1, 0, 0},   {0, 1, 0},   {0, 0, 1},  {1. / 3, 1. / 3, 1. / 3},
         {.5, .5, 0}, {0, .5, .5}, {.5, 0, .5}};
-    for (std::size_t t = 0; t < from.triangles.size(); ++t) {
-        const Triangle3 p = pointsOf(from, t);
-        for (const auto& w : kWeights) {
-            const Vector3 point = w[0] * p[0] + w[1] * p[1] + w[2] * p[2];
-            const Box3 box{point - Vector3{reach, reach, reach},
-                           point + Vector3{reach, reach, reach}};
-            double nearest = reach * reach;
-            grid.forEachMeeting(box, [&](std::uint32_t other) {
-                nearest = std::min(nearest, squaredDistanceToTriangle(point, pointsOf(to, other)));
-            });
-            largest = std::max(largest, std::sqrt(nearest));
+    // The triangles in parts, side by side on the worker threads; a point
+    // with a triangle nearer than the largest distance found so far (in
+    // any part) cannot raise it, and its search stops there.
+    constexpr std::size_t kPart = 4096;
+    const std::size_t parts = (from.triangles.size() + kPart - 1) / kPart;
+    std::atomic<double> largest{0.0};
+    runTasks(parts, [&](std::size_t part) {
+        double found = 0.0;
+        const std::size_t end = std::min(from.triangles.size(), (part + 1) * kPart);
+        for (std::size_t t = part * kPart; t < end; ++t) {
+            const Triangle3 p = pointsOf(from, t);
+            for (const auto& w : kWeights) {
+                const Vector3 point = w[0] * p[0] + w[1] * p[1] + w[2] * p[2];
+                const Box3 box{point - Vector3{reach, reach, reach},
+                               point + Vector3{reach, reach, reach}};
+                const double known = std::max(found, largest.load(std::memory_order_relaxed));
+                const double enough = known * known;
+                double nearest = reach * reach;
+                grid.forEachMeeting(box, [&](std::uint32_t other) {
+                    if (nearest <= enough) return;
+                    nearest =
+                        std::min(nearest, squaredDistanceToTriangle(point, pointsOf(to, other)));
+                });
+                found = std::max(found, std::sqrt(nearest));
+            }
         }
-    }
-    return largest;
+        for (double seen = largest.load();
+             seen < found && !largest.compare_exchange_weak(seen, found);) {
+        }
+    });
+    return largest.load();
 }
 
 }  // namespace velmora::testing

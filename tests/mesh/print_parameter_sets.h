@@ -40,6 +40,17 @@ inline ViewParameters dustParameters() {
     return p;
 }
 
+// A rough Julia set, simplified as far as the bound allows: a point of its
+// full-detail surface whose vertex went early drifts beyond a step from the
+// surface unless it is weighed again as the surface around it changes.
+// (Found among random parameter sets.)
+inline ViewParameters roughJulia() {
+    ViewParameters p = juliaSet(-0.68164960324641566, -0.36056775466795998, -0.1113481959389008,
+                                -0.12338431686088802);
+    p.maxIterations = 29;
+    return p;
+}
+
 // The lattice step the error bound is measured in, as the shaping takes it.
 inline double latticeStep(const BoundaryLattice& lattice) { return ShapingScale(lattice).step; }
 

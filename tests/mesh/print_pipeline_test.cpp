@@ -83,6 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PipelineCase{"Dust96", dustParameters, 96, 10000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the bound rather than the budget decides, the two surfaces stay
+// within a step of each other both ways, and the tool says the budget was
+// not met.
+TEST(PrintPipeline, WhereTheBoundDecidesTheSurfacesStayWithinAStep) {
+    const BoundaryLattice lattice = boundaryLatticeOf(testing::roughJulia(), 155);
+    const double step = latticeStep(lattice);
+    PrintOptions options;
+    options.triangleBudget = 4;
+    options.printSize = 100.0;
+    const PrintResult simplified = built(lattice, options);
+    options.triangleBudget.reset();
+    const PrintResult full = built(lattice, options);
+    EXPECT_FALSE(simplified.figures.budgetMet);
+    EXPECT_LT(simplified.mesh.triangles.size(), full.mesh.triangles.size() / 2);
+    EXPECT_LE(testing::largestDistance(simplified.mesh, full.mesh, 2.0 * step), step);
+    EXPECT_LE(testing::largestDistance(full.mesh, simplified.mesh, 2.0 * step), step);
+}
+
 TEST(PrintPipeline, KeepsThePiecesAskedForAndSaysWhatItDropped) {
     const BoundaryLattice lattice = boundaryLatticeOf(dustParameters(), 64);
     PrintOptions options;

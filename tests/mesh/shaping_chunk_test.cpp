@@ -59,9 +59,11 @@ TEST(ChunkLayout, EachBorderHasAZoneWindowWithABandInside) {
         const YBand band = layout.zoneBand(z);
         EXPECT_GT(band.low, layout.zoneLow(z));
         EXPECT_LT(band.high, layout.zoneHigh(z));
-        // The strips' own bands stay clear of the zone a step either side.
-        EXPECT_FALSE(layout.bandOf(z).holds(border - 0.9 * step));
-        EXPECT_FALSE(layout.bandOf(z + 1).holds(border + 0.9 * step));
+        // The strips' own bands keep clear of the border by more than a
+        // builder's triangle reaches across it (2/3 of a step).
+        EXPECT_FALSE(layout.bandOf(z).holds(border - 0.7 * step));
+        EXPECT_FALSE(layout.bandOf(z + 1).holds(border + 0.7 * step));
+        EXPECT_TRUE(layout.bandOf(z).holds(border - 0.8 * step));
     }
     EXPECT_EQ(layout.zones(), layout.zoneOf(0.5 * (layout.lowOf(1) + layout.highOf(1))));
 }
