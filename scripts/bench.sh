@@ -10,7 +10,7 @@ bash "$root/scripts/install-deps.sh"   # includes "time" for /usr/bin/time -v
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
   -DVELMORA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" -j"$(nproc)"
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 for bench in "$build"/bench/velmora_bench_*; do

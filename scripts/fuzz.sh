@@ -38,7 +38,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DVELMORA_BUILD_TESTS=OFF \
   -DVELMORA_BUILD_BENCHMARKS=OFF \
   -DVELMORA_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -11,7 +11,7 @@ bash "$root/scripts/install-deps.sh"
 
 build="$root/build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target velmora velmora-render
+cmake --build "$build" -j"$(nproc)" --target velmora velmora-render
 
 # The viewer, or the default picture when it has no display to open on.
 exec bash "$root/scripts/open-or-render.sh" "$build" "$@"

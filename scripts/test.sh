@@ -82,6 +82,6 @@ if ((clean)); then
   rm -rf "$build"
 fi
 cmake -S "$root" -B "$build" "${config[@]}"
-cmake --build "$build" -j2 "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 cd "$build"
 ctest --output-on-failure ${labels:+-L "$labels"} ${exclude:+-E "$exclude"}
