@@ -1,18 +1,18 @@
 #include "app/boundary_mesh_export.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "app/boundary_mesh_progress.h"
+#include "app/background_mesh_export.h"
 #include "app/export_commands.h"
+#include "app/main_frame.h"
 #include "app/velmora_view.h"
 #include "common/c_locale_text.h"
 #include "export/boundary_mesh_file.h"
 #include "framework/application.h"
 #include "framework/frame_status_bar.h"
-#include "framework/main_frame.h"
 #include "framework/prompts.h"
 #include "mesh/boundary_mesh_checks.h"
 #include "ui/boundary_mesh_dialog.h"
@@ -59,26 +59,22 @@ void showFigures(const QString& path, const PrintFigures& figures, const PrintOp
     fw::Application::instance()->mainFrame()->frameStatusBar()->showMessage(text);
 }
 
-// Writes the mesh while a progress window shows the stage and how far it
-// is; the window closes when the writing ends.
-Expected<std::optional<PrintFigures>> writeShowingProgress(const QString& path,
-                                                           const BoundaryMeshChoice& choice,
-                                                           const BoundaryLattice& lattice,
-                                                           const ViewParameters& colours) {
-    BoundaryMeshProgress progress(fw::Application::instance()->mainFrame(),
-                                  progressTask(choice.latticeSize));
-    return writeBoundaryMeshFile(path.toStdString(), choice.format, lattice, choice.options,
-                                 colours, [&progress](PrintStage stage, double done) {
-                                     return progress.report(
-                                         QString::fromUtf8(printStageText(stage)), done);
-                                 });
-}
-
 // An empty mesh is written, but said in a message box, as velmora-render
 // says it.
 void tellIfEmpty(const QString& path, const BoundaryMeshFigures& figures) {
     if (const Status filled = checkBoundaryMeshNotEmpty(figures, path.toStdString()); !filled)
         fw::Application::instance()->prompts().messageBox(QString::fromStdString(filled.error()));
+}
+
+// What an export ended with: its figures in the status bar, or the message
+// why nothing was written; nothing once cancelled.
+void report(const MeshExportRequest& request, const MeshExportResult& written, double seconds) {
+    if (!written)
+        fw::Application::instance()->prompts().messageBox(QString::fromStdString(written.error()));
+    else if (*written) {
+        showFigures(request.path, **written, request.options, seconds);
+        tellIfEmpty(request.path, (*written)->meshFigures());
+    }
 }
 
 }  // namespace
@@ -88,19 +84,13 @@ void exportBoundaryMeshCommand(CVelmoraView& view) {
     if (!choice) return;
     const std::optional<QString> path = askPath(view, choice->format);
     if (!path) return;
-    const BoundaryLattice lattice = boundaryLatticeOf(view, choice->latticeSize);
-
-    QElapsedTimer clock;
-    clock.start();
-    const Expected<std::optional<PrintFigures>> written =
-        writeShowingProgress(*path, *choice, lattice, view);
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    if (!written)
-        fw::Application::instance()->prompts().messageBox(QString::fromStdString(written.error()));
-    else if (*written) {
-        showFigures(*path, **written, choice->options, seconds);
-        tellIfEmpty(*path, (*written)->meshFigures());
-    }
+    auto* frame = dynamic_cast<CMainFrame*>(fw::Application::instance()->mainFrame());
+    if (!frame) return;
+    MeshExportRequest request{*path, choice->format, choice->options,
+                              boundaryLatticeOf(view, choice->latticeSize), view};
+    frame->meshExports().start(std::move(request), progressTask(choice->latticeSize),
+                               [](const MeshExportRequest& done, const MeshExportResult& written,
+                                  double seconds) { report(done, written, seconds); });
 }
 
 }  // namespace velmora

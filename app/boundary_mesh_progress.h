@@ -1,12 +1,13 @@
-// The progress of a boundary mesh export: a window-modal progress dialog of
-// the main window with the time left and a Cancel button. It is fed from
-// the export's progress callback, which runs on the main thread, and lets
-// the event loop handle paints and the Cancel button at every report.
+// The progress window of a boundary mesh export: a dialog of the main
+// window, which stays usable meanwhile, with the stage, the time left and a
+// Cancel button. The export runs on a thread of its own; the window's
+// thread shows what it last told (see background_mesh_export.h).
 #pragma once
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -15,15 +16,15 @@ namespace velmora {
 
 class BoundaryMeshProgress {
 public:
-    // Shown at once over owner, which holds the dialog.
-    BoundaryMeshProgress(QWidget* owner, const QString& task);
+    // Shown at once over owner, which holds the dialog; cancelled runs once
+    // when the user cancels, and the dialog goes.
+    BoundaryMeshProgress(QWidget* owner, const QString& task, std::function<void()> cancelled);
     ~BoundaryMeshProgress();
     BoundaryMeshProgress(const BoundaryMeshProgress&) = delete;
     BoundaryMeshProgress& operator=(const BoundaryMeshProgress&) = delete;
 
-    // The stage under way and the share of the whole done (0 to 1); false
-    // once the user has cancelled.
-    bool report(const QString& stage, double fraction);
+    // The stage under way and the share of the whole done (0 to 1).
+    void show(const QString& stage, double fraction);
 
 private:
     QPointer<QProgressDialog> dialog_;

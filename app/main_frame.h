@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "app/background_file_write.h"
+#include "app/background_mesh_export.h"
 #include "framework/main_frame.h"
 
 namespace velmora {
@@ -26,6 +27,9 @@ public:
     // The exported files being written; the frame waits for them when it
     // goes.
     BackgroundFileWrites& fileWrites() { return fileWrites_; }
+    // The boundary meshes being made and written, each with its progress
+    // window; the frame cancels them when it goes.
+    BackgroundMeshExports& meshExports() { return meshExports_; }
 
 protected:
     // Escape anywhere in the main window cancels the active window's height
@@ -36,6 +40,7 @@ private:
     CalculationProgress* progress_;
     QMetaObject::Connection followActiveWindow_;
     BackgroundFileWrites fileWrites_;
+    BackgroundMeshExports meshExports_{this};
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include "export/boundary_mesh_file.h"
 #include "framework/frame_status_bar.h"
+#include "framework/standard_commands.h"
 #include "mesh/boundary_mesh.h"
 #include "mesh/boundary_mesh_checks.h"
 #include "tests/app/app_test_fixture.h"
@@ -67,6 +69,29 @@ protected:
         ASSERT_TRUE(asked);
     }
 
+    // The same, then waits for the export to end.
+    void exportAndWait(const QString& size, int formatButton, const std::optional<QString>& path) {
+        exportWith(size, formatButton, path);
+        ASSERT_TRUE(runUntil([this] { return frame->meshExports().running() == 0; }, 120000));
+    }
+
+    // An export that runs until cancelled: the set is the unit ball (the
+    // Julia set of z² with c = 0), and each sample next to its sphere
+    // iterates billions of times.
+    void startEndlessExport(const QString& path) {
+        view()->juliaMode = 1;
+        view()->cr = view()->ci = view()->cj = view()->ck = 0.0;
+        view()->maxIterations = std::numeric_limits<int>::max();
+        exportWith(QStringLiteral("40"), kStlButton, path);
+        ASSERT_EQ(1, frame->meshExports().running());
+        ASSERT_NE(nullptr, progressWindow());
+    }
+
+    QProgressDialog* progressWindow() const {
+        const QList<QProgressDialog*> shown = frame->findChildren<QProgressDialog*>();
+        return shown.isEmpty() ? nullptr : shown.front();
+    }
+
     QString statusText() const { return frame->frameStatusBar()->messageText(); }
 };
 
@@ -84,7 +109,7 @@ TEST_P(BoundaryExportFormatTest, WritesTheBytesOfTheBatchExportAndShowsItsFigure
     const FormatCase& format = GetParam();
     const QString name = QStringLiteral("mesh.") + format.extension;
     const QString path = tempPath(name);
-    exportWith(QStringLiteral("24"), format.button, path);
+    exportAndWait(QStringLiteral("24"), format.button, path);
     EXPECT_TRUE(prompts->messages().empty());
 
     ASSERT_EQ(1u, prompts->saveRequests().size());
@@ -214,35 +239,58 @@ TEST_F(BoundaryExportTest, RefusesSizesBelowTwoAndBeyondMemoryInTheDialog) {
     EXPECT_TRUE(prompts->saveRequests().empty());
 }
 
-// Cancel in the progress dialog: an older file keeps its bytes, a new name
+// Cancel in the progress window: an older file keeps its bytes, a new name
 // is not created, and no temporary file is left beside either.
 TEST_F(BoundaryExportTest, CancelWritesNothing) {
     const QString older = tempPath(QStringLiteral("older.stl"));
     writeFile(older, "an older file\n");
     for (const QString& path : {older, tempPath(QStringLiteral("new.ply"))}) {
         SCOPED_TRACE(path.toStdString());
-        bool cancelled = false;
-        whenModal<QProgressDialog>([&](QProgressDialog& progress) {
-            EXPECT_EQ("Export Boundary Mesh", progress.windowTitle());
-            EXPECT_EQ(Qt::WindowModal, progress.windowModality());
-            EXPECT_EQ(static_cast<QWidget*>(frame), progress.parentWidget());
-            cancelled = true;
-            click(progress.findChild<QPushButton*>());
-        });
-        exportWith(QStringLiteral("400"), kStlButton, path);
-        EXPECT_TRUE(cancelled);
+        startEndlessExport(path);
+        QProgressDialog* progress = progressWindow();
+        EXPECT_EQ("Export Boundary Mesh", progress->windowTitle());
+        EXPECT_EQ(static_cast<QWidget*>(frame), progress->parentWidget());
+        click(progress->findChild<QPushButton*>());
+        // The window goes at once; the export, once its thread has seen the flag.
+        EXPECT_TRUE(progress->isHidden());
+        ASSERT_TRUE(runUntil([this] { return frame->meshExports().running() == 0; }));
+        EXPECT_EQ(nullptr, progressWindow());
         EXPECT_TRUE(prompts->messages().empty());
         EXPECT_FALSE(statusText().startsWith("Boundary mesh"));
-        EXPECT_TRUE(frame->findChildren<QProgressDialog*>().isEmpty());
     }
     EXPECT_EQ("an older file\n", fileBytes(older));
     EXPECT_EQ(QStringList{QStringLiteral("older.stl")},
               QDir(dir.path()).entryList(QDir::Files | QDir::Hidden));
 }
 
+// The export runs beside the window: the command returns at once, no
+// dialog holds the window, which paints and takes commands, and the
+// progress window shows the stage. Quitting meanwhile cancels the export
+// and writes nothing.
+TEST_F(BoundaryExportTest, TheWindowAnswersWhileTheMeshIsMadeAndQuitCancelsIt) {
+    startEndlessExport(tempPath(QStringLiteral("mesh.stl")));
+    EXPECT_EQ(Qt::NonModal, progressWindow()->windowModality());
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+    ASSERT_TRUE(runUntil([this] {
+        return progressWindow()->labelText().contains(
+            QStringLiteral("\nClassifying the lattice\n"));
+    }));
+    EXPECT_TRUE(progressWindow()->labelText().startsWith(
+        QStringLiteral("Building the boundary mesh of lattice size 40...\n")));
+    PaintCount paints(view());
+    view()->update();
+    ASSERT_TRUE(runUntil([&paints] { return paints.frames > 0; }));
+    ASSERT_TRUE(command(cmd::kFileNew));
+    EXPECT_EQ(2u, frames().size());
+    EXPECT_EQ(1, frame->meshExports().running());
+
+    stopApplication();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(BoundaryExportTest, AnUnwritablePathIsNamedAndNothingIsWritten) {
     const QString path = tempPath(QStringLiteral("missing/mesh.stl"));
-    exportWith(QStringLiteral("8"), kStlButton, path);
+    exportAndWait(QStringLiteral("8"), kStlButton, path);
     ASSERT_EQ(1u, prompts->messages().size());
     EXPECT_TRUE(prompts->messages().back().text.startsWith("Cannot write \"" + path + "\": "))
         << prompts->messages().back().text.toStdString();
@@ -259,7 +307,7 @@ TEST_F(BoundaryExportTest, RefusesAWindowTooSmallOrTooLargeForFloats) {
         SCOPED_TRACE(magnification);
         view()->magnification = magnification;
         const std::size_t before = prompts->messages().size();
-        exportWith(QStringLiteral("8"), kStlButton, path);
+        exportAndWait(QStringLiteral("8"), kStlButton, path);
         ASSERT_EQ(before + 1, prompts->messages().size());
         const Status expected = checkBoundaryWindow(boundaryLatticeOf(*view(), 8));
         ASSERT_FALSE(expected);
@@ -273,7 +321,7 @@ TEST_F(BoundaryExportTest, RefusesAWindowTooSmallOrTooLargeForFloats) {
 // An empty mesh (lattice 3 of the defaults) is written and said.
 TEST_F(BoundaryExportTest, AnEmptyMeshIsSaid) {
     const QString path = tempPath(QStringLiteral("empty.stl"));
-    exportWith(QStringLiteral("3"), kStlButton, path);
+    exportAndWait(QStringLiteral("3"), kStlButton, path);
     ASSERT_EQ(1u, prompts->messages().size());
     EXPECT_EQ("The boundary mesh \"" + path +
                   "\" is empty: no sample of its lattice is inside the set; a larger lattice "
@@ -288,7 +336,7 @@ TEST_F(BoundaryExportTest, AnEmptyMeshIsSaid) {
 TEST_F(BoundaryExportTest, AFifoIsRefusedAtOnce) {
     const QString fifo = tempPath(QStringLiteral("pipe.stl"));
     ASSERT_EQ(0, ::mkfifo(fifo.toLocal8Bit().constData(), 0600));
-    exportWith(QStringLiteral("8"), kStlButton, fifo);
+    exportAndWait(QStringLiteral("8"), kStlButton, fifo);
     ASSERT_EQ(1u, prompts->messages().size());
     EXPECT_EQ("Cannot write \"" + fifo + "\": not a regular file", prompts->messages().back().text);
 }
@@ -299,13 +347,9 @@ TEST_F(BoundaryExportTest, CancelKeepsAHardLinkedFile) {
     const QString other = tempPath(QStringLiteral("other.stl"));
     writeFile(older, "an older file\n");
     ASSERT_EQ(0, ::link(older.toLocal8Bit().constData(), other.toLocal8Bit().constData()));
-    bool cancelled = false;
-    whenModal<QProgressDialog>([&](QProgressDialog& progress) {
-        cancelled = true;
-        click(progress.findChild<QPushButton*>());
-    });
-    exportWith(QStringLiteral("400"), kStlButton, older);
-    EXPECT_TRUE(cancelled);
+    startEndlessExport(older);
+    click(progressWindow()->findChild<QPushButton*>());
+    ASSERT_TRUE(runUntil([this] { return frame->meshExports().running() == 0; }));
     EXPECT_TRUE(prompts->messages().empty());
     EXPECT_EQ("an older file\n", fileBytes(older));
     EXPECT_EQ("an older file\n", fileBytes(other));

@@ -153,6 +153,7 @@ TEST_F(FileDialogTest, TheBoundaryMeshDialogKeepsTheFormatsEnding) {
     });
     ASSERT_TRUE(command(cmd::kExportBoundaryMesh));
     ASSERT_TRUE(ran);
+    ASSERT_TRUE(runUntil([this] { return frame->meshExports().running() == 0; }));
     EXPECT_EQ("The file name must end in .3mf for the format chosen.", refusal);
     EXPECT_EQ(QStringList(), dialogs->messages);
     EXPECT_FALSE(QFileInfo::exists(tempPath("mesh.obj")));

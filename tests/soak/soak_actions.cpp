@@ -5,6 +5,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/main_frame.h"
 #include "framework/document.h"
 #include "framework/standard_commands.h"
 #include "soak_run.h"
@@ -351,6 +352,13 @@ Violation SoakRun::exportBoundaryMesh() {
     answerer_->arm(answer);
     const std::size_t messagesBefore = prompts_->messages().size();
     frame().sendCommand(cmd::kExportBoundaryMesh);
+    // The mesh is made on a thread of its own; what it ends with comes from
+    // the event queue.
+    const auto& exports = dynamic_cast<CMainFrame&>(frame()).meshExports();
+    QElapsedTimer clock;
+    clock.start();
+    while (exports.running() > 0 && clock.elapsed() < kPatienceMs) runEventLoop(2);
+    if (exports.running() > 0) return std::string("the boundary mesh export never ended");
     const DialogReport report = answerer_->disarm();
     refusalMessages_ += static_cast<std::size_t>(report.refusalMessages);
     if (!report.seen) return std::string("no dialog opened");
