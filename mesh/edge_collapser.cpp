@@ -45,7 +45,7 @@ bool EdgeCollapser::placeable(Index u, Index v) const {
 MergedVertex EdgeCollapser::merged(Index u, Index v) const {
     const Quadric q = mesh_.quadric(u) + mesh_.quadric(v);
     const double atV = q.error(mesh_.point(v));
-    if (placeable(u, v) && atV > kPlacedErrorShare * limits_.maxError * limits_.maxError)
+    if (placeable(u, v) && atV > kPlacedErrorShare * quadricLimit())
         return mergedVertex(q, mesh_.position(u), mesh_.position(v), limits_.band);
     return {mesh_.position(v), atV};
 }
@@ -56,8 +56,13 @@ double EdgeCollapser::cost(Index u, Index v) const {
     return merged(u, v).error;
 }
 
+double EdgeCollapser::quadricLimit() const {
+    const double limit = limits_.quadricScale * limits_.maxError;
+    return limit * limit;
+}
+
 bool EdgeCollapser::withinLimit(Index u, Index v, Index c, double c2) const {
-    if (order_ == CollapseOrder::leastError) return c2 <= limits_.maxError * limits_.maxError;
+    if (order_ == CollapseOrder::leastError) return c2 <= quadricLimit();
     if (c2 <= limits_.maxEdge * limits_.maxEdge) return true;
     // A longer edge of a sliver goes when the surface hardly moves.
     const double quality =

@@ -27,11 +27,13 @@ struct CollapseLimits {
     // The least cosine between a triangle's normal before and after.
     double minNormalCosine = 0.0;
     // The most a collapse may move the surface: the removed vertex's
-    // distance to the new triangles, that of the points of the first mesh
-    // the two vertices stand for that were farthest (their witnesses) to
-    // the surface there, and the vertex's quadric error (as a distance) stay
-    // within it.
+    // distance to the new triangles, and that of the points of the first
+    // mesh the two vertices stand for that were farthest (their witnesses)
+    // to the surface there, stay within it.
     double maxError = 0.0;
+    // The vertex's quadric error (as a distance) stays within maxError
+    // times this.
+    double quadricScale = 1.0;
     // Cleaning: only edges shorter than this.
     double maxEdge = 0.0;
     // Simplifying: the vertex a collapse keeps moves to where the merged
@@ -127,6 +129,8 @@ private:
     // The witnesses of u and v lie within the limit of the new triangles
     // or of those near them; picks the one farther from the new ones.
     bool witnessesHold(Index u, Index v);
+    // The quadric error allowed, squared.
+    double quadricLimit() const;
     bool hasShortEdge(const Shape& shape) const;
     bool pairApart(const Shape& a, const Shape& b) const;
     Shape shapeOf(Index t) const;

@@ -18,10 +18,15 @@ constexpr double kPlaneAreaSteps = 0.01;
 // Simplified triangles keep this quality and turn at most 60 degrees.
 constexpr double kSimplifiedQuality = 0.1;
 constexpr double kSimplifiedNormalCosine = 0.5;
-// The quadric error allowed, as a share of the error bound: the quadric
-// measures distances to planes, and the surface between the vertices moves
-// somewhat more.
-constexpr double kQuadricShare = 0.7;
+// What a simplifying collapse may move the surface, as shares of the error
+// bound. The distances checked are those of single points (the vertex
+// removed, the witnesses) to the new triangles, and the surface between
+// them moves somewhat more. The quadric adds up the squared distances to
+// every plane a vertex stands for, so it is several times stricter than the
+// distance it bounds; it keeps the new vertices near the old planes, while
+// the distances decide how far the surface moves.
+constexpr double kDistanceShare = 0.5;
+constexpr double kQuadricShare = 1.15;
 // Rounds of the last collapses.
 constexpr int kMostFinalRounds = 4;
 // Collapses beyond the live vertices before every edge is weighed again.
@@ -73,7 +78,8 @@ CollapseLimits ShapingScale::simplifying(double maxError, double share, const YB
     c.margin = margin();
     c.minQuality = kSimplifiedQuality;
     c.minNormalCosine = kSimplifiedNormalCosine;
-    c.maxError = share * kQuadricShare * maxError;
+    c.maxError = share * kDistanceShare * maxError;
+    c.quadricScale = kQuadricShare / kDistanceShare;
     return c;
 }
 

@@ -51,6 +51,19 @@ inline ViewParameters roughJulia() {
     return p;
 }
 
+// A cubic set of the whole-space kind, ridged: where the quadric was
+// allowed most of the bound as well, the surface between the points that
+// the distance checks weigh moved beyond a step. (Found among random
+// parameter sets.)
+inline ViewParameters ridgedCubic() {
+    ViewParameters p = juliaSet(0.43638189388243576, -0.24011964468579619, 0.24048280873899161,
+                                0.22866644417769078);
+    p.juliaMode = 0;
+    p.formula = 2;
+    p.maxIterations = 18;
+    return p;
+}
+
 // The lattice step the error bound is measured in, as the shaping takes it.
 inline double latticeStep(const BoundaryLattice& lattice) { return ShapingScale(lattice).step; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "fractal/worker_pool.h"
@@ -86,12 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the bound rather than the budget decides, the two surfaces stay
 // within a step of each other both ways, and the tool says the budget was
 // not met.
-TEST(PrintPipeline, WhereTheBoundDecidesTheSurfacesStayWithinAStep) {
-    const BoundaryLattice lattice = boundaryLatticeOf(testing::roughJulia(), 155);
+struct BoundCase {
+    const char* name;
+    ViewParameters parameters;
+    int lattice;
+    std::uint64_t budget;
+    std::optional<double> printSize;
+    PieceRule pieces;
+};
+
+// Each full-detail point within a step of the simplified surface, and the
+// other way round, where the bound, not the budget, decides.
+class PrintPipelineBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(PrintPipelineBound, TheSurfacesStayWithinAStep) {
+    const BoundCase& c = GetParam();
+    const BoundaryLattice lattice = boundaryLatticeOf(c.parameters, c.lattice);
     const double step = latticeStep(lattice);
     PrintOptions options;
-    options.triangleBudget = 4;
-    options.printSize = 100.0;
+    options.triangleBudget = c.budget;
+    options.printSize = c.printSize;
+    options.pieces = {c.pieces, 0.0};
     const PrintResult simplified = built(lattice, options);
     options.triangleBudget.reset();
     const PrintResult full = built(lattice, options);
@@ -100,6 +117,13 @@ TEST(PrintPipeline, WhereTheBoundDecidesTheSurfacesStayWithinAStep) {
     EXPECT_LE(testing::largestDistance(simplified.mesh, full.mesh, 2.0 * step), step);
     EXPECT_LE(testing::largestDistance(full.mesh, simplified.mesh, 2.0 * step), step);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, PrintPipelineBound,
+                         ::testing::Values(BoundCase{"roughJulia", testing::roughJulia(), 155, 4,
+                                                     100.0, PieceRule::largest},
+                                           BoundCase{"ridgedCubic", testing::ridgedCubic(), 105,
+                                                     27562, std::nullopt, PieceRule::all}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintPipeline, KeepsThePiecesAskedForAndSaysWhatItDropped) {
     const BoundaryLattice lattice = boundaryLatticeOf(dustParameters(), 64);
