@@ -1,12 +1,15 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
-// include, the file defines kWidth (lanes of one vector), laneBits(Mask),
+// include, the file defines kWidth (lanes of one vector), kGroup (vectors
+// iterated together), laneBits(Mask),
 // squareRoot for Vec and for FloatVec (the correctly rounded root of every
 // lane) and LaneSet: the type that holds which lanes of a vector are still
 // iterating. Where it is not Mask (AVX-512's mask registers), the file also
 // defines keepBelow, blend, countLanes and laneBits for it.
 //
-// Four vectors are iterated together so that their dependent chains overlap.
+// kGroup vectors are iterated together so that their dependent chains
+// overlap; each kernel takes the number that runs fastest with its
+// registers.
 // Every lane does the scalar operations in the scalar order: separate
 // multiply, add and subtract, no fused multiply-add. Escape is an ordered
 // >= compare kept in a sticky mask, so a NaN norm never escapes, as in the
@@ -29,7 +32,6 @@ using FloatMask = int __attribute__((vector_size(kWidth * 8)));
 
 inline constexpr int kFloatLanes = kWidth * 2;
 
-inline constexpr int kGroup = 4;
 inline constexpr int kLanes = kWidth * kGroup;
 
 // Left uninitialised by default: the groups are filled whole before use,

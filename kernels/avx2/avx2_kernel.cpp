@@ -21,6 +21,11 @@ namespace avx2_kernel {
 
 inline constexpr KernelKind kKind = KernelKind::avx2;
 inline constexpr int kWidth = 4;
+// Two vectors at a time: with four, the quaternions and their constants
+// spill from the 16 ymm registers to the stack at every iteration, and the
+// kernel classified the boundary lattice more slowly than SSE2's (on a
+// Zen 3; with two it is twice as fast as with four, and the scan a tenth).
+inline constexpr int kGroup = 2;
 using MaskBits = long long __attribute__((vector_size(32)));
 
 inline std::uint32_t laneBits(MaskBits m) {

@@ -21,6 +21,7 @@ namespace avx512_kernel {
 
 inline constexpr KernelKind kKind = KernelKind::avx512;
 inline constexpr int kWidth = 8;
+inline constexpr int kGroup = 4;
 using MaskBits = long long __attribute__((vector_size(64)));
 
 inline std::uint32_t laneBits(MaskBits m) {

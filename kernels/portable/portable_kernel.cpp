@@ -11,6 +11,7 @@ namespace portable_kernel {
 
 inline constexpr KernelKind kKind = KernelKind::portable;
 inline constexpr int kWidth = 2;
+inline constexpr int kGroup = 4;
 using MaskBits = long long __attribute__((vector_size(kWidth * 8)));
 
 inline std::uint32_t laneBits(MaskBits m) {

@@ -12,6 +12,7 @@ namespace sse2_kernel {
 
 inline constexpr KernelKind kKind = KernelKind::sse2;
 inline constexpr int kWidth = 2;
+inline constexpr int kGroup = 4;
 using MaskBits = long long __attribute__((vector_size(16)));
 
 inline std::uint32_t laneBits(MaskBits m) {
