@@ -53,7 +53,6 @@ public:
     const MeshExportRequest& request() const { return request_; }
     bool finished() const { return job_->finished(); }
     void cancel() { job_->cancel(); }
-    bool cancelled() const { return job_->cancelled(); }
 
     struct Progress {
         PrintStage stage = PrintStage::classifying;

@@ -88,9 +88,7 @@ void exportBoundaryMeshCommand(CVelmoraView& view) {
     if (!frame) return;
     MeshExportRequest request{*path, choice->format, choice->options,
                               boundaryLatticeOf(view, choice->latticeSize), view};
-    frame->meshExports().start(std::move(request), progressTask(choice->latticeSize),
-                               [](const MeshExportRequest& done, const MeshExportResult& written,
-                                  double seconds) { report(done, written, seconds); });
+    frame->meshExports().start(std::move(request), progressTask(choice->latticeSize), report);
 }
 
 }  // namespace velmora

@@ -1,11 +1,11 @@
 // The body of one classification kernel, included once by each kernel's
 // source file inside its own namespace and instruction-set region. Before the
 // include, the file defines kWidth (lanes of one vector), kGroup (vectors
-// iterated together), laneBits(Mask),
-// squareRoot for Vec and for FloatVec (the correctly rounded root of every
-// lane) and LaneSet: the type that holds which lanes of a vector are still
-// iterating. Where it is not Mask (AVX-512's mask registers), the file also
-// defines keepBelow, blend, countLanes and laneBits for it.
+// iterated together), laneBits(Mask), squareRoot for Vec and for FloatVec
+// (the correctly rounded root of every lane) and LaneSet: the type that holds
+// which lanes of a vector are still iterating. Where it is not Mask
+// (AVX-512's mask registers), the file also defines keepBelow, blend,
+// countLanes and laneBits for it.
 //
 // kGroup vectors are iterated together so that their dependent chains
 // overlap; each kernel takes the number that runs fastest with its
