@@ -395,12 +395,14 @@ private:
             }
             classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(),
                            static_cast<std::int64_t>(inWindow), in.data());
+            // The midpoint takes the place of the end on its side. Written a
+            // coordinate at a time: a point put together on the stack and
+            // copied whole would wait on its three stores at every edge.
             for (std::size_t p = 0; p < inWindow; ++p) {
-                const Vec3 middle{x[p], y[p], z[p]};
-                Vec3& keptInner = inner[at[p]];
-                Vec3& keptOuter = outer[at[p]];
-                keptInner = in[p] != 0 ? middle : keptInner;
-                keptOuter = in[p] != 0 ? keptOuter : middle;
+                Vec3& end = in[p] != 0 ? inner[at[p]] : outer[at[p]];
+                end.x = x[p];
+                end.y = y[p];
+                end.z = z[p];
             }
         }
         for (std::size_t n = 0; n < m; ++n)
