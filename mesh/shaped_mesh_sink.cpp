@@ -233,9 +233,8 @@ void ShapedMeshSink::vertex(const Point3f& position) {
 void ShapedMeshSink::triangle(const std::array<std::uint32_t, 3>& corners,
                               const std::array<Point3f, 3>&) {
     Work& w = *work_;
-    double y = 0.0;
-    for (std::uint32_t global : corners) y += w.positionOf(global).y;
-    const std::size_t k = w.layout.chunkOf(y / 3.0);
+    const std::size_t k = w.layout.chunkOf(routingY(
+        {w.positionOf(corners[0]).y, w.positionOf(corners[1]).y, w.positionOf(corners[2]).y}));
     for (std::uint32_t global : corners) w.namedBit(global) |= std::uint32_t{1} << k;
     w.open->triangles[k].push_back(corners);
     ++w.built;

@@ -11,6 +11,7 @@
 // alone, so the mesh does not depend on the number of threads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,14 @@ struct ShapingScale {
 inline constexpr std::size_t kMostShapingChunks = 16;
 
 // The strips of a lattice and the zones at their borders.
+// The y by which the strips and the zones take a triangle: the mean of its
+// corners' y.
+inline double routingY(const std::array<float, 3>& ys) {
+    double y = 0.0;
+    for (const float corner : ys) y += corner;
+    return y / 3.0;
+}
+
 class ChunkLayout {
 public:
     // The strips the slabs stream into: each as much of the boundary as the

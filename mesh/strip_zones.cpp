@@ -14,9 +14,9 @@ using Index = EditMesh::Index;
 
 // The y of a triangle's centre, as the triangles are routed to strips.
 double centreY(const EditMesh& mesh, Index t) {
-    double y = 0.0;
-    for (const Index v : mesh.triangleVertices(t)) y += mesh.position(v).y;
-    return y / 3.0;
+    const std::array<Index, 3> corners = mesh.triangleVertices(t);
+    return routingY(
+        {mesh.position(corners[0]).y, mesh.position(corners[1]).y, mesh.position(corners[2]).y});
 }
 
 bool within(const YBand& band, const Triangle3& t) {
