@@ -48,8 +48,11 @@ double raised(double v, int power) {
 // multiplicative, so one step of z^power + c gives |z'| ≥ |z|^power − |c|
 // exactly, and the rounding of the step and of the squared norm moves that
 // by far less than kSlack relative. So a lower bound of |z| that grows from
-// step to step reaches the escape bound.
+// step to step reaches the escape bound. Below 1 it cannot grow: every
+// rounded product of factors under 1 is at most its first factor, and
+// taking a part away only lowers it.
 bool escapesBy(double normLow, int power, double largestC, int steps) {
+    if (!(normLow >= 1)) return false;
     double low = std::sqrt(normLow) * (1 - kSlack);
     for (int m = 1; m <= steps; ++m) {
         const double next = raised(low, power) * (1 - kSlack) - largestC * (1 + kSlack);
