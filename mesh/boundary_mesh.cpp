@@ -15,18 +15,12 @@
 
 #include "fractal/geometry_memory.h"
 #include "fractal/worker_pool.h"
+#include "mesh/cube_cases.h"
 #include "mesh/sparse_slices.h"
 
 namespace velmora {
 
 namespace {
-
-// Corner c of a cube sits at offset ((c >> 2) & 1, (c >> 1) & 1, c & 1)
-// in (x, y, z). The six tetrahedra run 0 → one axis → two axes → 7, one per
-// order of the axes; every edge then goes from a lower corner to a higher
-// one, so it is named by its lower sample and its offset (1 … 7).
-constexpr std::array<std::array<int, 4>, 6> kTetrahedra{
-    {{0, 4, 6, 7}, {0, 4, 5, 7}, {0, 2, 6, 7}, {0, 2, 3, 7}, {0, 1, 5, 7}, {0, 1, 3, 7}}};
 
 // Larger lattices would number more vertices than 32 bits hold.
 constexpr int kLargestBoundaryMeshSize = 30000;
@@ -108,7 +102,10 @@ public:
                 std::vector<BoundaryRow>(width_, BoundaryRow::outside)},
           written_{std::vector<std::uint8_t>(width_), std::vector<std::uint8_t>(width_)},
           planeVertices_{EdgeSlots(3 * width_ * width_), EdgeSlots(3 * width_ * width_)},
-          crossVertices_(4 * width_ * width_) {}
+          crossVertices_(4 * width_ * width_) {
+        shareRowsAndColumns();
+        keyEdges();
+    }
 
     std::optional<BoundaryMeshFigures> build(const BoundaryProgress& progress) {
         const std::int64_t n = lattice_.size;
@@ -116,6 +113,7 @@ public:
         for (std::int64_t i = -1; i <= n; ++i) {
             loadSlice(i + 1, 1);
             slabX_ = i;
+            shareSlab();
             forgetVerticesBeforeLastSlab();
             sortOutCubes();
             numberVertices();
@@ -239,36 +237,21 @@ private:
     }
 
     void buildCube(std::int64_t j, std::int64_t k, std::vector<PendingTriangle>& triangles) const {
-        std::array<bool, 8> inside{};
-        int count = 0;
-        for (int c = 0; c < 8; ++c) count += inside[c] = cornerInside(j, k, c);
-        if (count == 0 || count == 8) return;
-        for (const auto& tetrahedron : kTetrahedra)
-            buildTetrahedron(j, k, tetrahedron, inside, triangles);
-    }
-
-    void buildTetrahedron(std::int64_t j, std::int64_t k, const std::array<int, 4>& corners,
-                          const std::array<bool, 8>& inside,
-                          std::vector<PendingTriangle>& triangles) const {
-        std::array<int, 4> in{}, out{};
-        int ins = 0, outs = 0;
-        for (int c : corners) inside[c] ? in[ins++] = c : out[outs++] = c;
-        if (ins == 0 || outs == 0) return;
-        const Vec3 outwards = outwardsOf(j, k, in, ins, out, outs);
-        if (ins == 1 || outs == 1) {
-            const int lone = ins == 1 ? in[0] : out[0];
-            const auto& others = ins == 1 ? out : in;
-            triangles.push_back({{edgeOf(j, k, lone, others[0]), edgeOf(j, k, lone, others[1]),
-                                  edgeOf(j, k, lone, others[2])},
-                                 outwards});
-            return;
+        unsigned inside = 0;
+        for (int c = 0; c < 8; ++c) inside |= static_cast<unsigned>(cornerInside(j, k, c)) << c;
+        const CubeCase& cube = kCubeCases[inside];
+        if (cube.count == 0) return;
+        const EdgeKey base = static_cast<EdgeKey>(j * width_ + k) << 4;
+        for (int t = 0; t < cube.count; ++t) {
+            const TetrahedronTriangles& tetrahedron = cube.tetrahedra[t];
+            const Vec3 outwards = outwardsOf(j, k, tetrahedron);
+            for (int n = 0; n < tetrahedron.triangles; ++n) {
+                const auto& edges = tetrahedron.edges[n];
+                triangles.push_back({{base + edgeKeys_[edges[0]], base + edgeKeys_[edges[1]],
+                                      base + edgeKeys_[edges[2]]},
+                                     outwards});
+            }
         }
-        const EdgeKey ac = edgeOf(j, k, in[0], out[0]);
-        const EdgeKey ad = edgeOf(j, k, in[0], out[1]);
-        const EdgeKey bd = edgeOf(j, k, in[1], out[1]);
-        const EdgeKey bc = edgeOf(j, k, in[1], out[0]);
-        triangles.push_back({{ac, ad, bd}, outwards});
-        triangles.push_back({{ac, bd, bc}, outwards});
     }
 
     // The sample position of a cube corner (padded indices).
@@ -279,27 +262,56 @@ private:
     }
 
     // The direction from a tetrahedron's inside corners towards its outside
-    // ones, which its triangles face once their corners are placed.
-    Vec3 outwardsOf(std::int64_t j, std::int64_t k, const std::array<int, 4>& in, int ins,
-                    const std::array<int, 4>& out, int outs) const {
-        Vec3 inSum{0, 0, 0}, outSum{0, 0, 0};
-        for (int n = 0; n < ins; ++n) {
-            const Vec3 p = cornerPosition(j, k, in[n]);
-            inSum = {inSum.x + p.x / ins, inSum.y + p.y / ins, inSum.z + p.z / ins};
-        }
-        for (int n = 0; n < outs; ++n) {
-            const Vec3 p = cornerPosition(j, k, out[n]);
-            outSum = {outSum.x + p.x / outs, outSum.y + p.y / outs, outSum.z + p.z / outs};
-        }
-        return outSum - inSum;
+    // ones, which its triangles face once their corners are placed: the
+    // mean of the outside corners less that of the inside ones, each
+    // position divided by the count before it is added.
+    Vec3 outwardsOf(std::int64_t j, std::int64_t k, const TetrahedronTriangles& t) const {
+        return meanOf(j, k, t.out, t.outs) - meanOf(j, k, t.in, t.ins);
     }
 
-    // The edge between corners a and b of cube (j, k).
-    EdgeKey edgeOf(std::int64_t j, std::int64_t k, int a, int b) const {
-        if (a > b) std::swap(a, b);
-        const std::int64_t sample = (j + ((a >> 1) & 1)) * width_ + k + (a & 1);
-        return static_cast<EdgeKey>(sample) << 4 | static_cast<EdgeKey>((a >> 2) & 1) << 3 |
-               static_cast<EdgeKey>(a ^ b);
+    Vec3 meanOf(std::int64_t j, std::int64_t k, const std::array<std::uint8_t, 3>& corners,
+                int count) const {
+        const CoordinateShares& x = xShares_[count - 1];
+        const double* y = &yShares_[count - 1][j];
+        const double* z = &zShares_[count - 1][k];
+        Vec3 sum{0, 0, 0};
+        for (int n = 0; n < count; ++n) {
+            const int c = corners[n];
+            sum = {sum.x + x[(c >> 2) & 1], sum.y + y[(c >> 1) & 1], sum.z + z[c & 1]};
+        }
+        return sum;
+    }
+
+    // Each coordinate of the slab's samples, of its rows and of its columns
+    // (padded indices) divided by 1, 2 and 3: the shares of the means above.
+    using CoordinateShares = std::array<double, 2>;
+    void shareRowsAndColumns() {
+        for (int d = 0; d < 3; ++d) {
+            yShares_[d].resize(width_);
+            zShares_[d].resize(width_);
+            for (std::int64_t p = 0; p < width_; ++p) {
+                yShares_[d][p] = static_cast<double>(lattice_.y(p - 1)) / (d + 1);
+                zShares_[d][p] = lattice_.z(p - 1) / (d + 1);
+            }
+        }
+    }
+    void shareSlab() {
+        for (int d = 0; d < 3; ++d)
+            for (int b = 0; b < 2; ++b)
+                xShares_[d][b] = static_cast<double>(lattice_.x(slabX_ + b)) / (d + 1);
+    }
+
+    // What the lower end of each cube edge adds to the key of the cube's
+    // lower corner: its offset in the plane (shifted past the plane bit and
+    // the offset), its plane and its offset to the upper end.
+    void keyEdges() {
+        for (int a = 0; a < 8; ++a)
+            for (int b = a + 1; b < 8; ++b) {
+                const std::int64_t sample = ((a >> 1) & 1) * width_ + (a & 1);
+                edgeKeys_[cubeEdge(a, b)] = static_cast<EdgeKey>(sample) << 4 |
+                                            static_cast<EdgeKey>((a >> 2) & 1) << 3 |
+                                            static_cast<EdgeKey>(a ^ b);
+            }
     }
 
     std::uint32_t& slotOf(EdgeKey edge) {
@@ -347,8 +359,8 @@ private:
     }
 
     bool insideWindow(const Vec3& p) const {
-        return p.x >= windowLow_.x && p.x <= windowHigh_.x && p.y >= windowLow_.y &&
-               p.y <= windowHigh_.y && p.z >= windowLow_.z && p.z <= windowHigh_.z;
+        return p.x >= windowLow_[0] && p.x <= windowHigh_[0] && p.y >= windowLow_[1] &&
+               p.y <= windowHigh_[1] && p.z >= windowLow_[2] && p.z <= windowHigh_[2];
     }
 
     // Places the slab's new vertices: the boundary between each edge's
@@ -370,45 +382,92 @@ private:
         pendingVertices_.clear();
     }
 
+    // A task's edges as they are bisected: each coordinate of their inside
+    // ends, their outside ends and their midpoints in an array of its own,
+    // so that the passes run on pairs of lanes. An odd count of edges
+    // repeats the last one in the pair's second lane.
+    struct BisectionLanes {
+        std::array<std::array<double, kVerticesPerTask>, 3> inner, outer, middle, gathered;
+        std::array<std::uint8_t, kVerticesPerTask> in, classified;
+        std::array<std::uint32_t, kVerticesPerTask> at;
+    };
+    using LanePair = double __attribute__((vector_size(16)));
+    using LanePairMask = long long __attribute__((vector_size(16)));
+    static_assert(kVerticesPerTask % 2 == 0);
+
+    static LanePair pairAt(const double* values, std::size_t n) {
+        LanePair pair;
+        std::memcpy(&pair, values + n, sizeof pair);
+        return pair;
+    }
+    static void putPair(double* values, std::size_t n, LanePair pair) {
+        std::memcpy(values + n, &pair, sizeof pair);
+    }
+    // `yes` in the lanes of the mask, `no` in the others.
+    static LanePair select(LanePairMask mask, LanePair yes, LanePair no) {
+        return __builtin_bit_cast(LanePair, (__builtin_bit_cast(LanePairMask, yes) & mask) |
+                                                (__builtin_bit_cast(LanePairMask, no) & ~mask));
+    }
+
+    // The midpoint of a segment lies on it: with a ≤ b, a + b rounds to
+    // between 2a and 2b, and halving is exact. So where both ends of every
+    // edge lie in the window, so do all their midpoints.
     void bisect(std::size_t begin, std::size_t end, Point3f* placed) const {
-        const std::size_t m = end - begin;
-        std::vector<Vec3> inner(m), outer(m);
-        for (std::size_t n = 0; n < m; ++n) {
-            const auto ends = endsOf(pendingVertices_[begin + n]);
-            inner[n] = ends[0];
-            outer[n] = ends[1];
+        const std::size_t m = end - begin, pairs = (m + 1) / 2 * 2;
+        auto lanes = std::make_unique_for_overwrite<BisectionLanes>();
+        auto& [inner, outer, middle, gathered, in, classified, at] = *lanes;
+        bool endsInWindow = true;
+        for (std::size_t n = 0; n < pairs; ++n) {
+            const auto ends = endsOf(pendingVertices_[begin + std::min(n, m - 1)]);
+            endsInWindow = endsInWindow && insideWindow(ends[0]) && insideWindow(ends[1]);
+            inner[0][n] = ends[0].x, inner[1][n] = ends[0].y, inner[2][n] = ends[0].z;
+            outer[0][n] = ends[1].x, outer[1][n] = ends[1].y, outer[2][n] = ends[1].z;
         }
-        std::vector<double> x(m), y(m), z(m);
-        std::vector<std::uint32_t> at(m);
-        std::vector<std::uint8_t> in(m);
         for (int step = 0; step < kBoundaryBisections; ++step) {
-            std::size_t inWindow = 0;
-            for (std::size_t n = 0; n < m; ++n) {
-                const Vec3 middle{(inner[n].x + outer[n].x) * 0.5, (inner[n].y + outer[n].y) * 0.5,
-                                  (inner[n].z + outer[n].z) * 0.5};
-                if (!insideWindow(middle)) {
-                    outer[n] = middle;
-                    continue;
+            for (int axis = 0; axis < 3; ++axis)
+                for (std::size_t n = 0; n < pairs; n += 2)
+                    putPair(middle[axis].data(), n,
+                            (pairAt(inner[axis].data(), n) + pairAt(outer[axis].data(), n)) * 0.5);
+            if (endsInWindow)
+                classifyPoints(lattice_.iteration, middle[0].data(), middle[1].data(),
+                               middle[2].data(), static_cast<std::int64_t>(m), in.data());
+            else
+                classifyInWindow(m, *lanes);
+            in[pairs - 1] = in[m - 1];
+            // The midpoint takes the place of the end on its side.
+            for (std::size_t n = 0; n < pairs; n += 2) {
+                const LanePairMask inside = -LanePairMask{in[n], in[n + 1]};
+                for (int axis = 0; axis < 3; ++axis) {
+                    const LanePair mid = pairAt(middle[axis].data(), n);
+                    putPair(inner[axis].data(), n,
+                            select(inside, mid, pairAt(inner[axis].data(), n)));
+                    putPair(outer[axis].data(), n,
+                            select(inside, pairAt(outer[axis].data(), n), mid));
                 }
-                x[inWindow] = middle.x, y[inWindow] = middle.y, z[inWindow] = middle.z;
-                at[inWindow++] = static_cast<std::uint32_t>(n);
-            }
-            classifyPoints(lattice_.iteration, x.data(), y.data(), z.data(),
-                           static_cast<std::int64_t>(inWindow), in.data());
-            // The midpoint takes the place of the end on its side. Written a
-            // coordinate at a time: a point put together on the stack and
-            // copied whole would wait on its three stores at every edge.
-            for (std::size_t p = 0; p < inWindow; ++p) {
-                Vec3& end = in[p] != 0 ? inner[at[p]] : outer[at[p]];
-                end.x = x[p];
-                end.y = y[p];
-                end.z = z[p];
             }
         }
         for (std::size_t n = 0; n < m; ++n)
-            placed[begin + n] = {static_cast<float>((inner[n].x + outer[n].x) * 0.5),
-                                 static_cast<float>((inner[n].y + outer[n].y) * 0.5),
-                                 static_cast<float>((inner[n].z + outer[n].z) * 0.5)};
+            placed[begin + n] = {static_cast<float>((inner[0][n] + outer[0][n]) * 0.5),
+                                 static_cast<float>((inner[1][n] + outer[1][n]) * 0.5),
+                                 static_cast<float>((inner[2][n] + outer[2][n]) * 0.5)};
+    }
+
+    // Where an edge reaches out of the window, so can its midpoints: those
+    // are outside, the others are gathered for the kernel and their results
+    // put back.
+    void classifyInWindow(std::size_t m, BisectionLanes& lanes) const {
+        auto& [inner, outer, middle, gathered, in, classified, at] = lanes;
+        std::size_t count = 0;
+        for (std::size_t n = 0; n < m; ++n) {
+            in[n] = 0;
+            if (insideWindow({middle[0][n], middle[1][n], middle[2][n]}))
+                at[count++] = static_cast<std::uint32_t>(n);
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            for (std::size_t p = 0; p < count; ++p) gathered[axis][p] = middle[axis][at[p]];
+        classifyPoints(lattice_.iteration, gathered[0].data(), gathered[1].data(),
+                       gathered[2].data(), static_cast<std::int64_t>(count), classified.data());
+        for (std::size_t p = 0; p < count; ++p) in[at[p]] = classified[p];
     }
 
     // Hands out the slab's vertices, then its triangles, each facing
@@ -506,7 +565,10 @@ private:
     std::vector<std::vector<PendingTriangle>> taskTriangles_;
     std::size_t triangleTasks_ = 0;
     std::int64_t slabX_ = -1;
-    Vec3 windowLow_{}, windowHigh_{};
+    std::array<CoordinateShares, 3> xShares_{};
+    std::array<std::vector<double>, 3> yShares_, zShares_;
+    std::array<EdgeKey, 64> edgeKeys_{};
+    std::array<double, 3> windowLow_{}, windowHigh_{};
     std::vector<Point3f> recent_;
     std::vector<EdgeKey> pendingVertices_;
     std::uint64_t recentBase_ = 0;
