@@ -86,9 +86,11 @@ constexpr std::size_t kVerticesPerTask = 512;
 // worker threads, each row's triangles naming their corners by lattice
 // edge; the vertices are then numbered in the order the triangles first
 // name them, on one thread (the work grows with the surface, not the
-// lattice); they are placed by bisection and the triangles turned to face
-// outwards on the worker threads; and the vertices, then the triangles, go
-// to the sink in order.
+// lattice), while the other threads make the slice after next; they are
+// placed by bisection and the triangles turned to face outwards on the
+// worker threads; and the vertices, then the triangles, go to the sink in
+// order, on one thread while the others sort out the next slab's cubes.
+// The sink is called from one thread at a time, not always the same one.
 class MeshBuilder {
 public:
     MeshBuilder(const BoundaryLattice& lattice, BoundarySliceSource& slices, BoundaryMeshSink& sink)
@@ -109,35 +111,58 @@ public:
 
     std::optional<BoundaryMeshFigures> build(const BoundaryProgress& progress) {
         const std::int64_t n = lattice_.size;
-        loadSlice(-1, 0);
+        clearPlane(0);
+        fetchSlice(0, [] {});
+        placeSlice(0, 1);
         for (std::int64_t i = -1; i <= n; ++i) {
-            loadSlice(i + 1, 1);
             slabX_ = i;
             shareSlab();
+            sortOutCubes([&] {
+                if (i > -1) handOut(triangles_[(i + 1) % 2]);
+            });
             forgetVerticesBeforeLastSlab();
-            sortOutCubes();
-            numberVertices();
+            fetchSlice(i + 2, [&] { numberVertices(); });
             placeVertices();
             faceTriangles();
-            handOut();
             nextSlab();
+            placeSlice(i + 2, 1);
             if (cancelRequested(lattice_.iteration.cancel)) return std::nullopt;
             if (progress && !progress(static_cast<double>(i + 2) / static_cast<double>(n + 2)))
                 return std::nullopt;
         }
+        handOut(triangles_[(n + 2) % 2]);
         figures_.volume /= 6.0;
         return figures_;
     }
 
 private:
-    // Slice i into plane b (0: the slab's lower slice, 1: its upper one).
-    // Only the bytes of mixed rows are copied; a row alike throughout is
-    // written out only where a cube next to it needs its bytes.
-    void loadSlice(std::int64_t i, int b) {
+    // The triangles of one slab, by task; two slabs' are kept, the one being
+    // sorted out and the one being handed out.
+    struct SlabTriangles {
+        std::vector<std::vector<PendingTriangle>> tasks;
+        std::size_t count = 0;  // tasks of this slab
+    };
+    SlabTriangles& slabTriangles() { return triangles_[(slabX_ + 2) % 2]; }
+
+    void clearPlane(int b) {
         std::fill(rows_[b].begin(), rows_[b].end(), BoundaryRow::outside);
         std::fill(written_[b].begin(), written_[b].end(), std::uint8_t{0});
+    }
+
+    // Has the source make slice i, running `alongside` meanwhile (at once
+    // where there is no such slice).
+    void fetchSlice(std::int64_t i, const std::function<void()>& alongside) {
+        if (i < 0 || i > lattice_.size) return alongside();
+        source_.sliceAlongside(i, slice_, alongside);
+    }
+
+    // The slice fetched last, as slice i, into plane b (0: the slab's lower
+    // slice, 1: its upper one). Only the bytes of mixed rows are copied; a
+    // row alike throughout is written out only where a cube next to it
+    // needs its bytes.
+    void placeSlice(std::int64_t i, int b) {
+        clearPlane(b);
         if (i < 0 || i > lattice_.size) return;
-        source_.slice(i, slice_);
         const std::int64_t n = lattice_.samples();
         for (std::int64_t j = 0; j < n; ++j) {
             rows_[b][j + 1] = slice_.rows[j];
@@ -179,13 +204,17 @@ private:
         }
     }
 
-    void sortOutCubes() {
+    // Sorts out the slab's rows of cubes, with `alongside` as one more task.
+    void sortOutCubes(const std::function<void()>& alongside) {
         findCubeRows();
+        SlabTriangles& slab = slabTriangles();
         const std::size_t tasks = (cubeRows_.size() + kCubeRowsPerTask - 1) / kCubeRowsPerTask;
-        if (taskTriangles_.size() < tasks) taskTriangles_.resize(tasks);
-        triangleTasks_ = tasks;
-        runTasks(tasks, [&](std::size_t task) {
-            std::vector<PendingTriangle>& triangles = taskTriangles_[task];
+        if (slab.tasks.size() < tasks) slab.tasks.resize(tasks);
+        slab.count = tasks;
+        runTasks(tasks + 1, [&](std::size_t taskOrAlongside) {
+            if (taskOrAlongside == 0) return alongside();
+            const std::size_t task = taskOrAlongside - 1;
+            std::vector<PendingTriangle>& triangles = slab.tasks[task];
             triangles.clear();
             const std::size_t end = std::min(cubeRows_.size(), (task + 1) * kCubeRowsPerTask);
             for (std::size_t r = task * kCubeRowsPerTask; r < end; ++r) {
@@ -324,8 +353,9 @@ private:
     // Numbers each edge's vertex where a triangle first names it, in the
     // order of the rows, and puts the numbers in the triangles' corners.
     void numberVertices() {
-        for (std::size_t task = 0; task < triangleTasks_; ++task)
-            for (PendingTriangle& triangle : taskTriangles_[task])
+        SlabTriangles& slab = slabTriangles();
+        for (std::size_t task = 0; task < slab.count; ++task)
+            for (PendingTriangle& triangle : slab.tasks[task])
                 for (std::uint64_t& corner : triangle.corners) {
                     std::uint32_t& slot = slotOf(corner);
                     if (slot == 0) {
@@ -472,11 +502,11 @@ private:
 
     // Hands out the slab's vertices, then its triangles, each facing
     // outwards.
-    void handOut() {
+    void handOut(const SlabTriangles& slab) {
         for (std::size_t n = lastSlabStart_ - recentBase_; n < recent_.size(); ++n)
             sink_.vertex(recent_[n]);
-        for (std::size_t task = 0; task < triangleTasks_; ++task)
-            for (const PendingTriangle& triangle : taskTriangles_[task]) {
+        for (std::size_t task = 0; task < slab.count; ++task)
+            for (const PendingTriangle& triangle : slab.tasks[task]) {
                 const std::array<std::uint32_t, 3> v{
                     static_cast<std::uint32_t>(triangle.corners[0]),
                     static_cast<std::uint32_t>(triangle.corners[1]),
@@ -490,8 +520,9 @@ private:
     // Turns each triangle of the slab to face outwards, on the worker
     // threads; its volume is summed in order as it is handed out.
     void faceTriangles() {
-        runTasks(triangleTasks_, [&](std::size_t task) {
-            for (PendingTriangle& triangle : taskTriangles_[task]) face(triangle);
+        SlabTriangles& slab = slabTriangles();
+        runTasks(slab.count, [&](std::size_t task) {
+            for (PendingTriangle& triangle : slab.tasks[task]) face(triangle);
         });
     }
 
@@ -562,8 +593,7 @@ private:
         bool endsOnly;
     };
     std::vector<CubeRow> cubeRows_;
-    std::vector<std::vector<PendingTriangle>> taskTriangles_;
-    std::size_t triangleTasks_ = 0;
+    std::array<SlabTriangles, 2> triangles_;
     std::int64_t slabX_ = -1;
     std::array<CoordinateShares, 3> xShares_{};
     std::array<std::vector<double>, 3> yShares_, zShares_;

@@ -26,7 +26,8 @@ namespace velmora {
 
 // Receives the mesh as it is made: vertices numbered from 0 in the order
 // given, then triangles by their corners' numbers (counter-clockwise seen
-// from outside) and positions.
+// from outside) and positions. The calls come one at a time, in order, but
+// not always from the builder's caller's thread: a worker's may make them.
 class BoundaryMeshSink {
 public:
     virtual ~BoundaryMeshSink() = default;

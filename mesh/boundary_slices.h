@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "mesh/boundary_lattice.h"
@@ -49,6 +50,14 @@ class BoundarySliceSource {
 public:
     virtual ~BoundarySliceSource() = default;
     virtual void slice(std::int64_t i, BoundarySlice& slice) = 0;
+    // The same, with the caller's `alongside` run on one of the threads
+    // while the slice is made, where the source makes it on several (by
+    // default just before it). `alongside` must not touch the slice.
+    virtual void sliceAlongside(std::int64_t i, BoundarySlice& slice,
+                                const std::function<void()>& alongside) {
+        alongside();
+        this->slice(i, slice);
+    }
 };
 
 // Every sample of every slice classified (classifyLatticeSlice).

@@ -123,12 +123,20 @@ void SparseLatticeSlices::fillRow(std::int64_t i, std::int64_t j, BoundarySlice&
 }
 
 void SparseLatticeSlices::slice(std::int64_t i, BoundarySlice& slice) {
+    sliceAlongside(i, slice, [] {});
+}
+
+// The caller's work is the first task, so that it starts at once.
+void SparseLatticeSlices::sliceAlongside(std::int64_t i, BoundarySlice& slice,
+                                         const std::function<void()>& alongside) {
     if (slab_ < 0 || i < slab_ || i >= slab_ + kSparseSlab) decideSlab(i - i % kSparseSlab);
     const std::int64_t samples = lattice_.samples();
     slice.resize(samples);
     const std::int64_t tasks = (samples + kRowsPerTask - 1) / kRowsPerTask;
     std::vector<std::uint64_t> decided(static_cast<std::size_t>(tasks), 0);
-    runTasks(static_cast<std::size_t>(tasks), [&](std::size_t task) {
+    runTasks(static_cast<std::size_t>(tasks) + 1, [&](std::size_t taskOrAlongside) {
+        if (taskOrAlongside == 0) return alongside();
+        const std::size_t task = taskOrAlongside - 1;
         RowScratch scratch;
         // Counted here, written once: the tasks' tallies share cache lines.
         std::uint64_t mine = 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "mesh/boundary_slices.h"
@@ -22,6 +23,8 @@ class SparseLatticeSlices : public BoundarySliceSource {
 public:
     explicit SparseLatticeSlices(const BoundaryLattice& lattice);
     void slice(std::int64_t i, BoundarySlice& slice) override;
+    void sliceAlongside(std::int64_t i, BoundarySlice& slice,
+                        const std::function<void()>& alongside) override;
 
     // Samples of the slices given so far that a box decided, and all of them.
     std::uint64_t samplesDecidedByBoxes() const { return decided_; }
