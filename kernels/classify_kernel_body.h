@@ -333,20 +333,26 @@ void classifyPointsOf(const IterationSetup& setup, const double* x, const double
     const Vec ck = splat(setup.ck);
     for (std::int64_t done = 0; done < count; done += kLanes) {
         const std::int64_t n = count - done < kLanes ? count - done : kLanes;
-        // Lanes past the end repeat the last point.
+        // A whole group is read straight from the arrays; in the last one,
+        // lanes past the end repeat the last point. (Gathered lane by lane,
+        // every group waited on its own narrow stores.)
         double lanes[3][kLanes];
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const std::int64_t at = done + (lane < n ? lane : n - 1);
-            lanes[0][lane] = x[at];
-            lanes[1][lane] = y[at];
-            lanes[2][lane] = z[at];
+        const double* from[3] = {x + done, y + done, z + done};
+        if (n < kLanes) {
+            for (int lane = 0; lane < kLanes; ++lane) {
+                const std::int64_t at = done + (lane < n ? lane : n - 1);
+                lanes[0][lane] = x[at];
+                lanes[1][lane] = y[at];
+                lanes[2][lane] = z[at];
+            }
+            from[0] = lanes[0], from[1] = lanes[1], from[2] = lanes[2];
         }
         VecQuat q[kGroup];
         for (int g = 0; g < kGroup; ++g) {
             q[g].k = ck;
-            __builtin_memcpy(&q[g].r, &lanes[0][g * kWidth], sizeof(Vec));
-            __builtin_memcpy(&q[g].i, &lanes[1][g * kWidth], sizeof(Vec));
-            __builtin_memcpy(&q[g].j, &lanes[2][g * kWidth], sizeof(Vec));
+            __builtin_memcpy(&q[g].r, from[0] + g * kWidth, sizeof(Vec));
+            __builtin_memcpy(&q[g].i, from[1] + g * kWidth, sizeof(Vec));
+            __builtin_memcpy(&q[g].j, from[2] + g * kWidth, sizeof(Vec));
         }
         LaneSet in[kGroup];
         classifyInside<kMap, kDrop>(setup, q, in);
