@@ -77,7 +77,7 @@ constexpr std::uint8_t kAllWritten = 2;
 
 // Rows of cubes sorted out per task, vertices bisected per task.
 constexpr std::int64_t kCubeRowsPerTask = 8;
-constexpr std::size_t kVerticesPerTask = 512;
+constexpr std::size_t kVerticesPerTask = 256;
 
 // Lattice samples are padded with an outside layer: padded index p holds
 // sample p − 1, from −1 to N + 1.
