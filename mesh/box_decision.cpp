@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "fractal/formula_step.h"
 
@@ -81,8 +82,16 @@ bool escapesBy(double normLow, int power, double largestC, int steps) {
 // Where the squared norm straddles the bound, some samples escape at this
 // test and some do not: the box proves nothing about inside any more, and
 // NaN ends (∞ − ∞ once the intervals have run away) prove nothing at all.
-template <FormulaMap kMap>
+//
+// With kWithoutK the fourth component is ±0 throughout and left out
+// (IntervalArithmeticWithoutK): the same intervals for less work.
+template <FormulaMap kMap, bool kWithoutK>
 BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const IntervalQuat& c) {
+    using Arithmetic =
+        std::conditional_t<kWithoutK, IntervalArithmeticWithoutK, IntervalArithmetic>;
+    const auto normSquared = [](const IntervalQuat& q) {
+        return kWithoutK ? intervalNormSquaredWithoutK(q) : intervalNormSquared(q);
+    };
     const int steps = std::min(setup.maxIterations, kMostBoxSteps);
     constexpr int power = static_cast<int>(*formulaWithMap(kMap).power);
     const double largestC = std::sqrt(intervalNormSquared(c).hi) * (1 + kSlack);
@@ -91,13 +100,13 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
     for (int n = 0; n < steps; ++n) {
         if (n % kIterationsPerCancelCheck == 0 && cancelRequested(setup.cancel))
             return BoxDecision::undecided;
-        const Interval norm = intervalNormSquared(z);
+        const Interval norm = normSquared(z);
         if (hasNaN(norm)) return BoxDecision::undecided;
         if (norm.lo >= kEscapeBound) return BoxDecision::outside;
         if (escapesBy(norm.lo, power, largestC, setup.maxIterations - 1 - n))
             return BoxDecision::outside;
         if (!(norm.hi < kEscapeBound)) boundedSoFar = false;
-        z = formulaStep<kMap, IntervalArithmetic>(z, c);
+        z = formulaStep<kMap, Arithmetic>(z, c);
         if (boundedSoFar && contains(seen, z)) return BoxDecision::inside;
         if (((n + 1) & n) == 0) seen = z;
     }
@@ -124,8 +133,11 @@ BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Inter
             if (!finite(start) || !finite(c)) return BoxDecision::undecided;
             if constexpr (!iterates(kFormula))
                 return decideSphere(start, c);
+            else if constexpr (kFormula.dropsZeroComponent)
+                return setup.ck == 0 ? decideIterated<kFormula.map, true>(setup, start, c)
+                                     : decideIterated<kFormula.map, false>(setup, start, c);
             else
-                return decideIterated<kFormula.map>(setup, start, c);
+                return decideIterated<kFormula.map, false>(setup, start, c);
         },
         [] { return BoxDecision::outside; });
 }

@@ -125,4 +125,28 @@ struct IntervalArithmetic {
     }
 };
 
+// The same for a step whose fourth component stays ±0 (a formula row that
+// drops it, with ck = ±0): the fourth component is left as it is, its
+// square and products, all ±0, left out. Every end comes out as before but
+// for the sign of a zero.
+struct IntervalArithmeticWithoutK {
+    static IntervalQuat square(const IntervalQuat& q) {
+        const Interval twiceR = pointInterval(2.0) * q.r;
+        return {squared(q.r) - squared(q.i) - squared(q.j), twiceR * q.i, twiceR * q.j, q.k};
+    }
+    static IntervalQuat add(const IntervalQuat& a, const IntervalQuat& b) {
+        return {a.r + b.r, a.i + b.i, a.j + b.j, a.k};
+    }
+    // No row that drops the component multiplies two quaternions; the
+    // product is the whole one all the same.
+    static IntervalQuat multiply(const IntervalQuat& a, const IntervalQuat& b) {
+        return intervalMultiply(a, b);
+    }
+};
+
+// r² + i² + j², where the fourth component is ±0.
+inline Interval intervalNormSquaredWithoutK(const IntervalQuat& q) {
+    return squared(q.r) + squared(q.i) + squared(q.j);
+}
+
 }  // namespace velmora

@@ -22,12 +22,16 @@ Quat stepOf(int formula, const Quat& z, const Quat& c) {
     return quatAdd(quatSquare(quatSquare(z)), c);
 }
 
-// The box decision's step of a formula number.
-IntervalQuat intervalStep(int formula, const IntervalQuat& z, const IntervalQuat& c) {
+// The box decision's step of a formula number: without the fourth
+// component where the row drops it and ck is 0, as the decision takes it.
+IntervalQuat intervalStep(int formula, double ck, const IntervalQuat& z, const IntervalQuat& c) {
     return withFormula(
         formula,
         [&]<std::size_t kRow>(FormulaIndex<kRow>) {
-            return formulaStep<kFormulas[kRow].map, IntervalArithmetic>(z, c);
+            constexpr Formula kFormula = kFormulas[kRow];
+            if (kFormula.dropsZeroComponent && ck == 0)
+                return formulaStep<kFormula.map, IntervalArithmeticWithoutK>(z, c);
+            return formulaStep<kFormula.map, IntervalArithmetic>(z, c);
         },
         [&] { return z; });
 }
@@ -98,7 +102,7 @@ TEST_P(BoxIntervals, HoldEveryPointsOrbitAtEveryStep) {
             }
             if (quatNormSquared(z) >= kEscapeBound) break;
             z = stepOf(box.formula, z, pointC);
-            box_z = intervalStep(box.formula, box_z, c);
+            box_z = intervalStep(box.formula, setup.ck, box_z, c);
             if (hasNaN(box_z)) break;  // proves nothing from here on
         }
     }
