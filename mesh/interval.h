@@ -66,6 +66,10 @@ inline Interval squared(Interval a) {
     return {0.0, low > high ? low : high};
 }
 
+// 2 × a: doubling is exact and keeps the order of the ends (a NaN end
+// stays NaN).
+inline Interval doubled(Interval a) { return {2.0 * a.lo, 2.0 * a.hi}; }
+
 inline Interval absolute(Interval a) {
     if (hasNaN(a)) return noInterval();
     if (a.lo >= 0) return a;
@@ -89,7 +93,7 @@ inline bool contains(const IntervalQuat& outer, const IntervalQuat& inner) {
 // quatSquare: (r² − i² − j² − k², 2·r·i, 2·r·j, 2·r·k), the products formed
 // as (2·r)·i.
 inline IntervalQuat intervalSquare(const IntervalQuat& q) {
-    const Interval twiceR = pointInterval(2.0) * q.r;
+    const Interval twiceR = doubled(q.r);
     return {squared(q.r) - squared(q.i) - squared(q.j) - squared(q.k), twiceR * q.i, twiceR * q.j,
             twiceR * q.k};
 }
@@ -131,7 +135,7 @@ struct IntervalArithmetic {
 // for the sign of a zero.
 struct IntervalArithmeticWithoutK {
     static IntervalQuat square(const IntervalQuat& q) {
-        const Interval twiceR = pointInterval(2.0) * q.r;
+        const Interval twiceR = doubled(q.r);
         return {squared(q.r) - squared(q.i) - squared(q.j), twiceR * q.i, twiceR * q.j, q.k};
     }
     static IntervalQuat add(const IntervalQuat& a, const IntervalQuat& b) {
