@@ -63,13 +63,20 @@ double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // offset.
 using EdgeKey = std::uint64_t;
 
-// A triangle waiting for its corners, with the direction it must face. Its
-// corners are edges until the slab's vertices are numbered, then vertices.
+// A triangle waiting for its corners: the edges of its cube they lie on
+// (by cubeEdge), until the slab's vertices are numbered, then the vertices.
+// Its cube and tetrahedron give the direction it must face. 32 bytes: at
+// lattice 2048 a slab can hold 1.4 million of them, and two slabs' are kept.
 struct PendingTriangle {
-    std::array<std::uint64_t, 3> corners;
-    Vec3 outwards;
-    double volume = 0.0;  // six times its signed volume with the origin, once faced
+    std::array<std::uint32_t, 3> vertices;
+    std::array<std::uint8_t, 3> edges;
+    std::uint8_t tetrahedron;  // in its cube's case
+    std::uint16_t j, k;        // the cube's padded row and column
+    std::uint8_t inside;       // the cube's corners inside (its case)
+    double volume = 0.0;       // six times its signed volume with the origin, once faced
 };
+static_assert(sizeof(PendingTriangle) == 32);
+static_assert(kLargestBoundaryMeshSize + 3 <= std::numeric_limits<std::uint16_t>::max());
 
 // How much of a row alike throughout has its bytes written.
 constexpr std::uint8_t kEndsWritten = 1;
@@ -105,7 +112,7 @@ public:
           written_{std::vector<std::uint8_t>(width_), std::vector<std::uint8_t>(width_)},
           planeVertices_{EdgeSlots(3 * width_ * width_), EdgeSlots(3 * width_ * width_)},
           crossVertices_(4 * width_ * width_) {
-        shareRowsAndColumns();
+        addUpRowsAndColumns();
         keyEdges();
     }
 
@@ -116,7 +123,7 @@ public:
         placeSlice(0, 1);
         for (std::int64_t i = -1; i <= n; ++i) {
             slabX_ = i;
-            shareSlab();
+            addUpSlab();
             sortOutCubes([&] {
                 if (i > -1) handOut(triangles_[(i + 1) % 2]);
             });
@@ -210,11 +217,13 @@ private:
         SlabTriangles& slab = slabTriangles();
         const std::size_t tasks = (cubeRows_.size() + kCubeRowsPerTask - 1) / kCubeRowsPerTask;
         if (slab.tasks.size() < tasks) slab.tasks.resize(tasks);
+        for (std::size_t task = tasks; task < slab.tasks.size(); ++task) slab.tasks[task] = {};
         slab.count = tasks;
         runTasks(tasks + 1, [&](std::size_t taskOrAlongside) {
             if (taskOrAlongside == 0) return alongside();
             const std::size_t task = taskOrAlongside - 1;
             std::vector<PendingTriangle>& triangles = slab.tasks[task];
+            keepRoomForAbout(triangles.size(), triangles);
             triangles.clear();
             const std::size_t end = std::min(cubeRows_.size(), (task + 1) * kCubeRowsPerTask);
             for (std::size_t r = task * kCubeRowsPerTask; r < end; ++r) {
@@ -227,6 +236,14 @@ private:
                 }
             }
         });
+    }
+
+    // A task's list keeps its room from slab to slab, but not far more than
+    // it last needed: the most each task ever held, summed over the tasks,
+    // would be several slabs' worth.
+    static void keepRoomForAbout(std::size_t needed, std::vector<PendingTriangle>& triangles) {
+        constexpr std::size_t kAlwaysKept = 256;
+        if (triangles.capacity() > 2 * needed + kAlwaysKept) triangles = {};
     }
 
     bool cornerInside(std::int64_t j, std::int64_t k, int corner) const {
@@ -270,15 +287,17 @@ private:
         for (int c = 0; c < 8; ++c) inside |= static_cast<unsigned>(cornerInside(j, k, c)) << c;
         const CubeCase& cube = kCubeCases[inside];
         if (cube.count == 0) return;
-        const EdgeKey base = static_cast<EdgeKey>(j * width_ + k) << 4;
         for (int t = 0; t < cube.count; ++t) {
             const TetrahedronTriangles& tetrahedron = cube.tetrahedra[t];
-            const Vec3 outwards = outwardsOf(j, k, tetrahedron);
+            // Written field by field into the list: a triangle put together
+            // on the stack and copied whole would wait on its narrow stores.
             for (int n = 0; n < tetrahedron.triangles; ++n) {
-                const auto& edges = tetrahedron.edges[n];
-                triangles.push_back({{base + edgeKeys_[edges[0]], base + edgeKeys_[edges[1]],
-                                      base + edgeKeys_[edges[2]]},
-                                     outwards});
+                PendingTriangle& triangle = triangles.emplace_back();
+                triangle.edges = tetrahedron.edges[n];
+                triangle.tetrahedron = static_cast<std::uint8_t>(t);
+                triangle.j = static_cast<std::uint16_t>(j);
+                triangle.k = static_cast<std::uint16_t>(k);
+                triangle.inside = static_cast<std::uint8_t>(inside);
             }
         }
     }
@@ -293,42 +312,37 @@ private:
     // The direction from a tetrahedron's inside corners towards its outside
     // ones, which its triangles face once their corners are placed: the
     // mean of the outside corners less that of the inside ones, each
-    // position divided by the count before it is added.
+    // position divided by the count before it is added in the corners'
+    // order. The sums come from tables of every way to add them up.
     Vec3 outwardsOf(std::int64_t j, std::int64_t k, const TetrahedronTriangles& t) const {
-        return meanOf(j, k, t.out, t.outs) - meanOf(j, k, t.in, t.ins);
+        const double* y = &ySums_[j * kCornerSums];
+        const double* z = &zSums_[k * kCornerSums];
+        return {xSums_[t.outSums[0]] - xSums_[t.inSums[0]], y[t.outSums[1]] - y[t.inSums[1]],
+                z[t.outSums[2]] - z[t.inSums[2]]};
     }
 
-    Vec3 meanOf(std::int64_t j, std::int64_t k, const std::array<std::uint8_t, 3>& corners,
-                int count) const {
-        const CoordinateShares& x = xShares_[count - 1];
-        const double* y = &yShares_[count - 1][j];
-        const double* z = &zShares_[count - 1][k];
-        Vec3 sum{0, 0, 0};
-        for (int n = 0; n < count; ++n) {
-            const int c = corners[n];
-            sum = {sum.x + x[(c >> 2) & 1], sum.y + y[(c >> 1) & 1], sum.z + z[c & 1]};
-        }
-        return sum;
-    }
-
-    // Each coordinate of the slab's samples, of its rows and of its columns
-    // (padded indices) divided by 1, 2 and 3: the shares of the means above.
-    using CoordinateShares = std::array<double, 2>;
-    void shareRowsAndColumns() {
-        for (int d = 0; d < 3; ++d) {
-            yShares_[d].resize(width_);
-            zShares_[d].resize(width_);
-            for (std::int64_t p = 0; p < width_; ++p) {
-                yShares_[d][p] = static_cast<double>(lattice_.y(p - 1)) / (d + 1);
-                zShares_[d][p] = lattice_.z(p - 1) / (d + 1);
+    // Every sum of cornerSumOf with the coordinates of the two sides: those
+    // of the cube's lower and upper corners along one axis.
+    static void addUpCorners(double lower, double upper, double* sums) {
+        for (int count = 1; count <= 3; ++count)
+            for (int sides = 0; sides < 1 << count; ++sides) {
+                double sum = 0;
+                for (int n = 0; n < count; ++n)
+                    sum = sum + ((sides >> n & 1) ? upper : lower) / count;
+                sums[(1 << count) - 2 + sides] = sum;
             }
+    }
+    // The sums of the cubes of each row and column (padded: the cube at p
+    // spans samples p − 1 and p), and of the slab.
+    void addUpRowsAndColumns() {
+        ySums_.resize(static_cast<std::size_t>(width_ * kCornerSums));
+        zSums_.resize(static_cast<std::size_t>(width_ * kCornerSums));
+        for (std::int64_t p = 0; p + 1 < width_; ++p) {
+            addUpCorners(lattice_.y(p - 1), lattice_.y(p), &ySums_[p * kCornerSums]);
+            addUpCorners(lattice_.z(p - 1), lattice_.z(p), &zSums_[p * kCornerSums]);
         }
     }
-    void shareSlab() {
-        for (int d = 0; d < 3; ++d)
-            for (int b = 0; b < 2; ++b)
-                xShares_[d][b] = static_cast<double>(lattice_.x(slabX_ + b)) / (d + 1);
-    }
+    void addUpSlab() { addUpCorners(lattice_.x(slabX_), lattice_.x(slabX_ + 1), xSums_.data()); }
 
     // What the lower end of each cube edge adds to the key of the cube's
     // lower corner: its offset in the plane (shifted past the plane bit and
@@ -355,18 +369,21 @@ private:
     void numberVertices() {
         SlabTriangles& slab = slabTriangles();
         for (std::size_t task = 0; task < slab.count; ++task)
-            for (PendingTriangle& triangle : slab.tasks[task])
-                for (std::uint64_t& corner : triangle.corners) {
-                    std::uint32_t& slot = slotOf(corner);
+            for (PendingTriangle& triangle : slab.tasks[task]) {
+                const EdgeKey cube = static_cast<EdgeKey>(triangle.j * width_ + triangle.k) << 4;
+                for (int c = 0; c < 3; ++c) {
+                    const EdgeKey edge = cube + edgeKeys_[triangle.edges[c]];
+                    std::uint32_t& slot = slotOf(edge);
                     if (slot == 0) {
                         if (figures_.vertices >= kMostVertices)
                             throw std::length_error("too many mesh vertices");
                         slot = static_cast<std::uint32_t>(++figures_.vertices);
-                        pendingVertices_.push_back(corner);
-                        rememberWritten(corner);
+                        pendingVertices_.push_back(edge);
+                        rememberWritten(edge);
                     }
-                    corner = slot - 1;
+                    triangle.vertices[c] = slot - 1;
                 }
+            }
     }
 
     void rememberWritten(EdgeKey edge) {
@@ -507,10 +524,7 @@ private:
             sink_.vertex(recent_[n]);
         for (std::size_t task = 0; task < slab.count; ++task)
             for (const PendingTriangle& triangle : slab.tasks[task]) {
-                const std::array<std::uint32_t, 3> v{
-                    static_cast<std::uint32_t>(triangle.corners[0]),
-                    static_cast<std::uint32_t>(triangle.corners[1]),
-                    static_cast<std::uint32_t>(triangle.corners[2])};
+                const std::array<std::uint32_t, 3>& v = triangle.vertices;
                 figures_.volume += triangle.volume;
                 sink_.triangle(v, {point(v[0]), point(v[1]), point(v[2])});
                 ++figures_.triangles;
@@ -527,11 +541,11 @@ private:
     }
 
     void face(PendingTriangle& triangle) const {
-        auto& v = triangle.corners;
-        const Vec3 p0 = position(static_cast<std::uint32_t>(v[0])),
-                   p1 = position(static_cast<std::uint32_t>(v[1])),
-                   p2 = position(static_cast<std::uint32_t>(v[2]));
-        if (dot(cross(p1 - p0, p2 - p0), triangle.outwards) < 0) {
+        auto& v = triangle.vertices;
+        const Vec3 p0 = position(v[0]), p1 = position(v[1]), p2 = position(v[2]);
+        const Vec3 outwards = outwardsOf(
+            triangle.j, triangle.k, kCubeCases[triangle.inside].tetrahedra[triangle.tetrahedron]);
+        if (dot(cross(p1 - p0, p2 - p0), outwards) < 0) {
             std::swap(v[1], v[2]);
             triangle.volume = dot(p0, cross(p2, p1));
         } else {
@@ -595,8 +609,8 @@ private:
     std::vector<CubeRow> cubeRows_;
     std::array<SlabTriangles, 2> triangles_;
     std::int64_t slabX_ = -1;
-    std::array<CoordinateShares, 3> xShares_{};
-    std::array<std::vector<double>, 3> yShares_, zShares_;
+    std::array<double, kCornerSums> xSums_{};
+    std::vector<double> ySums_, zSums_;  // per padded row and column
     std::array<EdgeKey, 64> edgeKeys_{};
     std::array<double, 3> windowLow_{}, windowHigh_{};
     std::vector<Point3f> recent_;

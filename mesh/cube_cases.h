@@ -20,14 +20,25 @@ inline constexpr std::array<std::array<int, 4>, 6> kCubeTetrahedra{
 // An edge of the cube: its lower corner × 8 + its upper corner.
 inline constexpr int cubeEdge(int a, int b) { return a < b ? a * 8 + b : b * 8 + a; }
 
-// The triangles of one tetrahedron, with its corners inside and outside in
-// the tetrahedron's order (their positions give the direction the triangles
-// face).
+// How a mean of one to three corners adds up one coordinate: the count
+// and, in the corners' order, which side of the cube each lies on along
+// that axis (bit n for the n-th corner). Numbered 0 … 13 as
+// 2^count − 2 + sides, so that a table of the 14 sums of a row, a column or
+// a slab gives the sum for any set of corners.
+inline constexpr int kCornerSums = 14;
+constexpr std::uint8_t cornerSumOf(const std::array<int, 4>& corners, int count, int axisShift) {
+    int sides = 0;
+    for (int n = 0; n < count; ++n) sides |= (corners[n] >> axisShift & 1) << n;
+    return static_cast<std::uint8_t>((1 << count) - 2 + sides);
+}
+
+// The triangles of one tetrahedron, and the sums, along x, y and z, of the
+// means of its corners inside and outside (whose difference is the
+// direction the triangles face).
 struct TetrahedronTriangles {
-    std::uint8_t ins = 0, outs = 0;
-    std::array<std::uint8_t, 3> in{}, out{};
     std::uint8_t triangles = 0;
     std::array<std::array<std::uint8_t, 3>, 2> edges{};  // each triangle's corners, by cubeEdge
+    std::array<std::uint8_t, 3> inSums{}, outSums{};     // x, y, z
 };
 
 // The tetrahedra of a cube that hold triangles, in the order above.
@@ -43,14 +54,17 @@ constexpr TetrahedronTriangles tetrahedronTriangles(const std::array<int, 4>& co
                                                     unsigned inside) {
     TetrahedronTriangles t;
     std::array<int, 4> in{}, out{};
-    for (int c : corners) (inside >> c & 1) != 0 ? in[t.ins++] = c : out[t.outs++] = c;
-    if (t.ins == 0 || t.outs == 0) return t;
-    for (int n = 0; n < t.ins && n < 3; ++n) t.in[n] = static_cast<std::uint8_t>(in[n]);
-    for (int n = 0; n < t.outs && n < 3; ++n) t.out[n] = static_cast<std::uint8_t>(out[n]);
+    int ins = 0, outs = 0;
+    for (int c : corners) (inside >> c & 1) != 0 ? in[ins++] = c : out[outs++] = c;
+    if (ins == 0 || outs == 0) return t;
+    for (int axis = 0; axis < 3; ++axis) {
+        t.inSums[axis] = cornerSumOf(in, ins, 2 - axis);
+        t.outSums[axis] = cornerSumOf(out, outs, 2 - axis);
+    }
     const auto edge = [](int a, int b) { return static_cast<std::uint8_t>(cubeEdge(a, b)); };
-    if (t.ins == 1 || t.outs == 1) {
-        const int lone = t.ins == 1 ? in[0] : out[0];
-        const auto& others = t.ins == 1 ? out : in;
+    if (ins == 1 || outs == 1) {
+        const int lone = ins == 1 ? in[0] : out[0];
+        const auto& others = ins == 1 ? out : in;
         t.triangles = 1;
         t.edges[0] = {edge(lone, others[0]), edge(lone, others[1]), edge(lone, others[2])};
         return t;
