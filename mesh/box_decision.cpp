@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "fractal/formula_step.h"
@@ -114,7 +115,231 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
     return BoxDecision::undecided;
 }
 
+// ---- Boxes side by side --------------------------------------------------
+//
+// The same intervals and tests, one box per lane: the ends of each interval
+// in vectors, the choices of the scalar code made by masks in its order.
+
+// The lanes never pass a function boundary by value (all is inlined into
+// decideBoxes), so the calling convention for wide vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+constexpr int kLanes = 4;
+using Lanes = double __attribute__((vector_size(8 * kLanes)));
+using LaneMask = long long __attribute__((vector_size(8 * kLanes)));
+
+struct LaneInterval {
+    Lanes lo, hi;
+};
+
+struct LaneQuat {
+    LaneInterval r, i, j, k;
+};
+
+[[gnu::always_inline]] inline Lanes splat(double v) { return Lanes{} + v; }
+
+[[gnu::always_inline]] inline bool anyLane(LaneMask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+// `yes` in the lanes of m, `no` elsewhere, bit by bit.
+[[gnu::always_inline]] inline Lanes select(LaneMask m, Lanes yes, Lanes no) {
+    return __builtin_bit_cast(
+        Lanes, (__builtin_bit_cast(LaneMask, yes) & m) | (__builtin_bit_cast(LaneMask, no) & ~m));
+}
+
+[[gnu::always_inline]] inline LaneInterval nanWhere(LaneMask bad, LaneInterval a) {
+    const Lanes nan = splat(std::numeric_limits<double>::quiet_NaN());
+    return {select(bad, nan, a.lo), select(bad, nan, a.hi)};
+}
+
+[[gnu::always_inline]] inline LaneMask nanIn(LaneInterval a) {
+    return (a.lo != a.lo) | (a.hi != a.hi);
+}
+
+[[gnu::always_inline]] inline LaneInterval operator+(LaneInterval a, LaneInterval b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+
+[[gnu::always_inline]] inline LaneInterval operator-(LaneInterval a, LaneInterval b) {
+    return {a.lo - b.hi, a.hi - b.lo};
+}
+
+// As Interval's product: the least and the most of the four products in
+// their order, NaN if any of them is.
+[[gnu::always_inline]] inline LaneInterval operator*(LaneInterval a, LaneInterval b) {
+    const Lanes p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    LaneInterval r{p[0], p[0]};
+    LaneMask bad = p[0] != p[0];
+    for (int n = 1; n < 4; ++n) {
+        bad |= p[n] != p[n];
+        r.lo = select(p[n] < r.lo, p[n], r.lo);
+        r.hi = select(p[n] > r.hi, p[n], r.hi);
+    }
+    return nanWhere(bad, r);
+}
+
+[[gnu::always_inline]] inline LaneInterval squared(LaneInterval a) {
+    const Lanes low = a.lo * a.lo, high = a.hi * a.hi;
+    const LaneMask notNegative = a.lo >= 0, notPositive = a.hi <= 0;
+    const Lanes acrossHigh = select(low > high, low, high);
+    const LaneInterval r{select(notNegative, low, select(notPositive, high, splat(0.0))),
+                         select(notNegative, high, select(notPositive, low, acrossHigh))};
+    return nanWhere(nanIn(a), r);
+}
+
+[[gnu::always_inline]] inline LaneInterval doubled(LaneInterval a) {
+    return {2.0 * a.lo, 2.0 * a.hi};
+}
+
+template <bool kWithoutK>
+[[gnu::always_inline]] inline LaneInterval normSquared(const LaneQuat& q) {
+    LaneInterval n = squared(q.r) + squared(q.i) + squared(q.j);
+    if constexpr (!kWithoutK) n = n + squared(q.k);
+    return n;
+}
+
+[[gnu::always_inline]] inline LaneMask holds(LaneInterval outer, LaneInterval inner) {
+    return (inner.lo >= outer.lo) & (inner.hi <= outer.hi);
+}
+
+[[gnu::always_inline]] inline LaneMask contains(const LaneQuat& outer, const LaneQuat& inner) {
+    return holds(outer.r, inner.r) & holds(outer.i, inner.i) & holds(outer.j, inner.j) &
+           holds(outer.k, inner.k);
+}
+
+// IntervalArithmetic and IntervalArithmeticWithoutK on lanes.
+template <bool kWithoutK>
+struct LaneArithmetic {
+    [[gnu::always_inline]] static LaneQuat square(const LaneQuat& q) {
+        const LaneInterval twiceR = doubled(q.r);
+        LaneInterval r = squared(q.r) - squared(q.i) - squared(q.j);
+        if constexpr (!kWithoutK) r = r - squared(q.k);
+        return {r, twiceR * q.i, twiceR * q.j, kWithoutK ? q.k : twiceR * q.k};
+    }
+    [[gnu::always_inline]] static LaneQuat multiply(const LaneQuat& a, const LaneQuat& b) {
+        return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
+                a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
+                a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
+                a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
+    }
+    [[gnu::always_inline]] static LaneQuat add(const LaneQuat& a, const LaneQuat& b) {
+        return {a.r + b.r, a.i + b.i, a.j + b.j, kWithoutK ? a.k : a.k + b.k};
+    }
+};
+
+// decideIterated for the active lanes; the lanes found outside and inside
+// are left in the masks.
+template <FormulaMap kMap, bool kWithoutK>
+[[gnu::always_inline]] inline void decideIteratedLanes(const IterationSetup& setup, LaneQuat z,
+                                                       const LaneQuat& c,
+                                                       const double (&largestC)[kLanes],
+                                                       LaneMask active, LaneMask& outside,
+                                                       LaneMask& inside) {
+    const int steps = std::min(setup.maxIterations, kMostBoxSteps);
+    constexpr int power = static_cast<int>(*formulaWithMap(kMap).power);
+    const Lanes bound = splat(kEscapeBound);
+    LaneMask boundedSoFar = LaneMask{} - 1;
+    LaneQuat seen = z;
+    for (int n = 0; n < steps; ++n) {
+        if (n % kIterationsPerCancelCheck == 0 && cancelRequested(setup.cancel)) return;
+        const LaneInterval norm = normSquared<kWithoutK>(z);
+        active &= ~nanIn(norm);
+        const LaneMask escaped = active & (norm.lo >= bound);
+        outside |= escaped;
+        active &= ~escaped;
+        const LaneMask mayEscape = active & (norm.lo >= 1.0);
+        if (anyLane(mayEscape)) {
+            for (int lane = 0; lane < kLanes; ++lane)
+                if (mayEscape[lane] != 0 &&
+                    escapesBy(norm.lo[lane], power, largestC[lane], setup.maxIterations - 1 - n)) {
+                    outside[lane] = -1;
+                    active[lane] = 0;
+                }
+        }
+        boundedSoFar &= norm.hi < bound;
+        if (!anyLane(active)) return;
+        z = formulaStep<kMap, LaneArithmetic<kWithoutK>>(z, c);
+        const LaneMask settled = active & boundedSoFar & contains(seen, z);
+        inside |= settled;
+        active &= ~settled;
+        if (((n + 1) & n) == 0) seen = z;
+    }
+    if (steps == setup.maxIterations) inside |= active & boundedSoFar;
+}
+
+void putLane(LaneInterval& lanes, int lane, Interval a) {
+    lanes.lo[lane] = a.lo;
+    lanes.hi[lane] = a.hi;
+}
+
+void putLane(LaneQuat& lanes, int lane, const IntervalQuat& q) {
+    putLane(lanes.r, lane, q.r), putLane(lanes.i, lane, q.i);
+    putLane(lanes.j, lane, q.j), putLane(lanes.k, lane, q.k);
+}
+
+// The iterated formulas' boxes, kLanes at a time: lanes past count repeat
+// the first box and stay out of it, as do boxes that are not finite.
+template <FormulaMap kMap, bool kWithoutK>
+[[gnu::always_inline]] inline void decideIteratedBoxes(const IterationSetup& setup,
+                                                       const IntervalQuat* starts,
+                                                       const IntervalQuat* constants, int count,
+                                                       BoxDecision* decisions) {
+    for (int first = 0; first < count; first += kLanes) {
+        const int here = std::min(kLanes, count - first);
+        LaneQuat z{}, c{};
+        double largestC[kLanes]{};
+        LaneMask active{}, outside{}, inside{};
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const int box = first + (lane < here ? lane : 0);
+            putLane(z, lane, starts[box]);
+            putLane(c, lane, constants[box]);
+            largestC[lane] = std::sqrt(intervalNormSquared(constants[box]).hi) * (1 + kSlack);
+            if (lane < here && finite(starts[box]) && finite(constants[box])) active[lane] = -1;
+        }
+        decideIteratedLanes<kMap, kWithoutK>(setup, z, c, largestC, active, outside, inside);
+        for (int lane = 0; lane < here; ++lane)
+            decisions[first + lane] = outside[lane] != 0  ? BoxDecision::outside
+                                      : inside[lane] != 0 ? BoxDecision::inside
+                                                          : BoxDecision::undecided;
+    }
+}
+
 }  // namespace
+
+// Built twice, and the processor's features pick one when the program
+// starts: AVX2 holds four lanes' ends in a register, the baseline two.
+[[gnu::target_clones("avx2", "default"), gnu::flatten]] void decideBoxes(
+    const IterationSetup& setup, const SampleBox* boxes, int count, BoxDecision* decisions) {
+    const Interval ck = pointInterval(setup.ck);
+    IntervalQuat starts[kBoxesAtOnce], constants[kBoxesAtOnce];
+    for (int box = 0; box < count; ++box) {
+        starts[box] = {boxes[box].x, boxes[box].y, boxes[box].z, ck};
+        constants[box] = setup.juliaMode
+                             ? IntervalQuat{pointInterval(setup.cr), pointInterval(setup.ci),
+                                            pointInterval(setup.cj), ck}
+                             : starts[box];
+    }
+    const auto oneByOne = [&] {
+        for (int box = 0; box < count; ++box)
+            decisions[box] = decideBox(setup, boxes[box].x, boxes[box].y, boxes[box].z);
+    };
+    if (setup.maxIterations <= 0 || count <= 0) return oneByOne();
+    withFormula(
+        setup.formula,
+        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
+            constexpr Formula kFormula = kFormulas[kRow];
+            if constexpr (!iterates(kFormula))
+                oneByOne();
+            else if constexpr (kFormula.dropsZeroComponent)
+                setup.ck == 0 ? decideIteratedBoxes<kFormula.map, true>(setup, starts, constants,
+                                                                        count, decisions)
+                              : decideIteratedBoxes<kFormula.map, false>(setup, starts, constants,
+                                                                         count, decisions);
+            else
+                decideIteratedBoxes<kFormula.map, false>(setup, starts, constants, count,
+                                                         decisions);
+        },
+        oneByOne);
+}
 
 BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Interval z) {
     // Every sample's count is 0 here, or maxIterations for the sphere.

@@ -21,4 +21,17 @@ inline constexpr int kMostBoxSteps = 1 << 16;
 // constants or ck that are not finite, decide nothing.
 BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Interval z);
 
+// The intervals of a box's coordinates.
+struct SampleBox {
+    Interval x, y, z;
+};
+
+inline constexpr int kBoxesAtOnce = 8;
+
+// Decides boxes[0 … count) (count at most kBoxesAtOnce) side by side, one
+// per vector lane, each as decideBox decides it: the same operations on the
+// same ends, so the same decisions.
+void decideBoxes(const IterationSetup& setup, const SampleBox* boxes, int count,
+                 BoxDecision* decisions);
+
 }  // namespace velmora

@@ -15,36 +15,44 @@ constexpr std::int64_t kRowsPerTask = 16;
 SparseLatticeSlices::SparseLatticeSlices(const BoundaryLattice& lattice)
     : lattice_(lattice), cellsPerSide_((lattice.samples() + kSparseCell - 1) / kSparseCell) {}
 
-BoxDecision SparseLatticeSlices::decideSamples(std::int64_t i0, std::int64_t j0, std::int64_t k0,
-                                               std::int64_t size) const {
+SampleBox SparseLatticeSlices::boxOf(const BoxCorner& corner, std::int64_t size) const {
     const std::int64_t n = lattice_.size;
-    const std::int64_t i1 = std::min(i0 + size - 1, n), j1 = std::min(j0 + size - 1, n),
-                       k1 = std::min(k0 + size - 1, n);
+    const std::int64_t i1 = std::min(corner.i + size - 1, n), j1 = std::min(corner.j + size - 1, n),
+                       k1 = std::min(corner.k + size - 1, n);
     // The coordinates grow (or shrink) with the index, rounding included, so
     // the ends of a range bound all of it.
-    return decideBox(lattice_.iteration, hullOf(lattice_.x(i0), lattice_.x(i1)),
-                     hullOf(lattice_.y(j0), lattice_.y(j1)),
-                     hullOf(lattice_.z(k0), lattice_.z(k1)));
+    return {hullOf(lattice_.x(corner.i), lattice_.x(i1)),
+            hullOf(lattice_.y(corner.j), lattice_.y(j1)),
+            hullOf(lattice_.z(corner.k), lattice_.z(k1))};
 }
 
-// Decides the box of size³ samples from (i0, j0, k0), or its eight halves
-// where it cannot, down to the smallest boxes.
-void SparseLatticeSlices::decideBoxes(std::int64_t i0, std::int64_t j0, std::int64_t k0,
-                                      std::int64_t size) {
+// Decides the boxes of size³ samples from the corners, eight at a time, and
+// the eight halves of each it cannot, down to the smallest boxes.
+void SparseLatticeSlices::decideBoxes(const BoxCorner* corners, int count, std::int64_t size) {
     const std::int64_t n = lattice_.size;
-    if (i0 > n || j0 > n || k0 > n) return;
-    const BoxDecision decision = decideSamples(i0, j0, k0, size);
-    if (decision == BoxDecision::undecided && size > kSparseCell) {
-        const std::int64_t half = size / 2;
-        for (int part = 0; part < 8; ++part)
-            decideBoxes(i0 + (part >> 2 & 1) * half, j0 + (part >> 1 & 1) * half,
-                        k0 + (part & 1) * half, half);
-        return;
+    SampleBox boxes[kBoxesAtOnce];
+    BoxDecision decisions[kBoxesAtOnce];
+    for (int box = 0; box < count; ++box) boxes[box] = boxOf(corners[box], size);
+    velmora::decideBoxes(lattice_.iteration, boxes, count, decisions);
+    for (int box = 0; box < count; ++box) {
+        const BoxCorner& at = corners[box];
+        if (decisions[box] == BoxDecision::undecided && size > kSparseCell) {
+            const std::int64_t half = size / 2;
+            BoxCorner halves[8];
+            int inside = 0;
+            for (int part = 0; part < 8; ++part) {
+                const BoxCorner h{at.i + (part >> 2 & 1) * half, at.j + (part >> 1 & 1) * half,
+                                  at.k + (part & 1) * half};
+                if (h.i <= n && h.j <= n && h.k <= n) halves[inside++] = h;
+            }
+            decideBoxes(halves, inside, half);
+            continue;
+        }
+        for (std::int64_t i = at.i; i < at.i + size && i <= n; i += kSparseCell)
+            for (std::int64_t j = at.j; j < at.j + size && j <= n; j += kSparseCell)
+                for (std::int64_t k = at.k; k < at.k + size && k <= n; k += kSparseCell)
+                    cell(i, j, k) = decisions[box];
     }
-    for (std::int64_t i = i0; i < i0 + size && i <= n; i += kSparseCell)
-        for (std::int64_t j = j0; j < j0 + size && j <= n; j += kSparseCell)
-            for (std::int64_t k = k0; k < k0 + size && k <= n; k += kSparseCell)
-                cell(i, j, k) = decision;
 }
 
 void SparseLatticeSlices::summariseRows(std::int64_t firstCellRow, std::int64_t cellRows) {
@@ -75,9 +83,15 @@ void SparseLatticeSlices::decideSlab(std::int64_t first) {
     const std::int64_t boxesPerSide = (lattice_.samples() + kSparseSlab - 1) / kSparseSlab;
     // A task decides every box of its rows, so it alone writes their cells.
     runTasks(static_cast<std::size_t>(boxesPerSide), [&](std::size_t row) {
-        for (std::int64_t box = 0; box < boxesPerSide; ++box)
-            decideBoxes(first, static_cast<std::int64_t>(row) * kSparseSlab, box * kSparseSlab,
-                        kSparseSlab);
+        for (std::int64_t box = 0; box < boxesPerSide; box += kBoxesAtOnce) {
+            BoxCorner corners[kBoxesAtOnce];
+            const int count =
+                static_cast<int>(std::min<std::int64_t>(kBoxesAtOnce, boxesPerSide - box));
+            for (int b = 0; b < count; ++b)
+                corners[b] = {first, static_cast<std::int64_t>(row) * kSparseSlab,
+                              (box + b) * kSparseSlab};
+            decideBoxes(corners, count, kSparseSlab);
+        }
         summariseRows(static_cast<std::int64_t>(row) * (kSparseSlab / kSparseCell),
                       kSparseSlab / kSparseCell);
     });

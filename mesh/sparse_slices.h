@@ -32,9 +32,12 @@ public:
 
 private:
     void decideSlab(std::int64_t first);
-    void decideBoxes(std::int64_t i0, std::int64_t j0, std::int64_t k0, std::int64_t size);
-    BoxDecision decideSamples(std::int64_t i0, std::int64_t j0, std::int64_t k0,
-                              std::int64_t size) const;
+    // The lower corner of a box of samples.
+    struct BoxCorner {
+        std::int64_t i, j, k;
+    };
+    void decideBoxes(const BoxCorner* corners, int count, std::int64_t size);
+    SampleBox boxOf(const BoxCorner& corner, std::int64_t size) const;
     // The undecided samples of a row, gathered for the kernel.
     struct RowScratch {
         std::vector<double> x, y, z;

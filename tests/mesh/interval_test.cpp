@@ -162,5 +162,49 @@ TEST(BoxDecision, NaNAndInfinityAreLeftToTheSamples) {
     EXPECT_EQ(decideBox(setup, {0, 1}, {0, 1}, {0, 1}), BoxDecision::outside);
 }
 
+// Boxes decided side by side, a batch of one to eight at a time, are
+// decided as one by one: random boxes from far outside to deep inside,
+// narrow and wide, some with NaN or infinite ends, for every formula
+// number, both modes, ck 0 and not, and limits from 0 to beyond what is
+// stepped. A fixed seed.
+TEST(BoxDecision, BoxesSideBySideAreDecidedAsOneByOne) {
+    std::mt19937_64 random(20270104);
+    std::uniform_real_distribution<double> centre(-1.8, 1.8), exponent(-6, -0.3), unit(0, 1);
+    const double odd[] = {std::nan(""), INFINITY, -INFINITY};
+    int seen[3] = {};
+    for (int formula : {0, 1, 2, 3, 9})
+        for (int julia : {0, 1})
+            for (double ck : {0.0, 0.02})
+                for (int limit : {0, 1, 15, 200, 100000}) {
+                    IterationSetup setup;
+                    setup.formula = formula, setup.juliaMode = julia, setup.ck = ck;
+                    setup.maxIterations = limit;
+                    for (int batch = 0; batch < 30; ++batch) {
+                        const int count = 1 + static_cast<int>(random() % kBoxesAtOnce);
+                        SampleBox boxes[kBoxesAtOnce];
+                        for (int b = 0; b < count; ++b) {
+                            Interval* sides[3] = {&boxes[b].x, &boxes[b].y, &boxes[b].z};
+                            for (Interval* side : sides) {
+                                const double at = centre(random),
+                                             half = std::pow(10.0, exponent(random));
+                                *side = {at - half, at + half};
+                            }
+                            if (unit(random) < 0.05) boxes[b].y.hi = odd[random() % 3];
+                        }
+                        BoxDecision together[kBoxesAtOnce];
+                        decideBoxes(setup, boxes, count, together);
+                        for (int b = 0; b < count; ++b) {
+                            const BoxDecision alone =
+                                decideBox(setup, boxes[b].x, boxes[b].y, boxes[b].z);
+                            ASSERT_EQ(together[b], alone)
+                                << "formula " << formula << " julia " << julia << " ck " << ck
+                                << " limit " << limit << " batch " << batch << " box " << b;
+                            ++seen[static_cast<int>(alone)];
+                        }
+                    }
+                }
+    for (int decision : seen) EXPECT_GT(decision, 100);
+}
+
 }  // namespace
 }  // namespace velmora
