@@ -56,13 +56,22 @@ void classifyLatticeSliceScalar(const BoundaryLattice& lattice, std::int64_t i,
 // degenerate window) give no sample index back.
 void classifyLatticeSlice(const BoundaryLattice& lattice, std::int64_t i,
                           std::vector<std::uint8_t>& inside) {
+    classifyLatticeSlice(lattice, i, inside, [] {});
+}
+
+// The caller's work is the first task, so that it starts at once.
+void classifyLatticeSlice(const BoundaryLattice& lattice, std::int64_t i,
+                          std::vector<std::uint8_t>& inside,
+                          const std::function<void()>& alongside) {
     const std::int64_t n = lattice.samples();
     inside.resize(static_cast<std::size_t>(n * n));
     std::vector<double> zs(static_cast<std::size_t>(n));
     for (std::int64_t k = 0; k < n; ++k) zs[k] = lattice.z(k);
     const std::vector<double> xs(static_cast<std::size_t>(n), lattice.x(i));
     const std::int64_t tasks = (n + kLinesPerTask - 1) / kLinesPerTask;
-    runTasks(static_cast<std::size_t>(tasks), [&](std::size_t task) {
+    runTasks(static_cast<std::size_t>(tasks) + 1, [&](std::size_t taskOrAlongside) {
+        if (taskOrAlongside == 0) return alongside();
+        const std::size_t task = taskOrAlongside - 1;
         std::vector<double> ys(static_cast<std::size_t>(n));
         const std::int64_t first = static_cast<std::int64_t>(task) * kLinesPerTask;
         for (std::int64_t j = first; j < std::min(first + kLinesPerTask, n); ++j) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fractal/iteration.h"
@@ -46,6 +47,11 @@ void classifyPoints(const IterationSetup& setup, const double* x, const double* 
 // and worker threads where one covers the parameters.
 void classifyLatticeSlice(const BoundaryLattice& lattice, std::int64_t i,
                           std::vector<std::uint8_t>& inside);
+// The same, with the caller's `alongside` run on one of the threads
+// meanwhile.
+void classifyLatticeSlice(const BoundaryLattice& lattice, std::int64_t i,
+                          std::vector<std::uint8_t>& inside,
+                          const std::function<void()>& alongside);
 
 // The same one sample at a time: the reference.
 void classifyLatticeSliceScalar(const BoundaryLattice& lattice, std::int64_t i,

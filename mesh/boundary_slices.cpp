@@ -28,7 +28,12 @@ void BoundarySlice::summariseRows() {
 }
 
 void DenseLatticeSlices::slice(std::int64_t i, BoundarySlice& slice) {
-    classifyLatticeSlice(lattice_, i, slice.inside);
+    sliceAlongside(i, slice, [] {});
+}
+
+void DenseLatticeSlices::sliceAlongside(std::int64_t i, BoundarySlice& slice,
+                                        const std::function<void()>& alongside) {
+    classifyLatticeSlice(lattice_, i, slice.inside, alongside);
     slice.samples = lattice_.samples();
     slice.rows.resize(static_cast<std::size_t>(slice.samples));
     slice.summariseRows();

@@ -51,8 +51,9 @@ public:
     virtual ~BoundarySliceSource() = default;
     virtual void slice(std::int64_t i, BoundarySlice& slice) = 0;
     // The same, with the caller's `alongside` run on one of the threads
-    // while the slice is made, where the source makes it on several (by
-    // default just before it). `alongside` must not touch the slice.
+    // while the slice is made, where the source makes it on several (the
+    // lattice's sources do; by default it runs just before). `alongside`
+    // must not touch the slice.
     virtual void sliceAlongside(std::int64_t i, BoundarySlice& slice,
                                 const std::function<void()>& alongside) {
         alongside();
@@ -65,6 +66,8 @@ class DenseLatticeSlices : public BoundarySliceSource {
 public:
     explicit DenseLatticeSlices(const BoundaryLattice& lattice) : lattice_(lattice) {}
     void slice(std::int64_t i, BoundarySlice& slice) override;
+    void sliceAlongside(std::int64_t i, BoundarySlice& slice,
+                        const std::function<void()>& alongside) override;
 
 private:
     const BoundaryLattice& lattice_;
