@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "fractal/formula_step.h"
+#include "kernels/classify_kernel.h"
 
 namespace velmora {
 
@@ -303,12 +304,10 @@ template <FormulaMap kMap, bool kWithoutK>
     }
 }
 
-}  // namespace
-
-// Built twice, and the processor's features pick one when the program
-// starts: AVX2 holds four lanes' ends in a register, the baseline two.
-[[gnu::target_clones("avx2", "default"), gnu::flatten]] void decideBoxes(
-    const IterationSetup& setup, const SampleBox* boxes, int count, BoxDecision* decisions) {
+// The boxes' decisions, inlined into one function per instruction set.
+[[gnu::always_inline]] inline void decideBoxesSideBySide(const IterationSetup& setup,
+                                                         const SampleBox* boxes, int count,
+                                                         BoxDecision* decisions) {
     const Interval ck = pointInterval(setup.ck);
     IntervalQuat starts[kBoxesAtOnce], constants[kBoxesAtOnce];
     for (int box = 0; box < count; ++box) {
@@ -322,23 +321,65 @@ template <FormulaMap kMap, bool kWithoutK>
         for (int box = 0; box < count; ++box)
             decisions[box] = decideBox(setup, boxes[box].x, boxes[box].y, boxes[box].z);
     };
-    if (setup.maxIterations <= 0 || count <= 0) return oneByOne();
-    withFormula(
-        setup.formula,
-        [&]<std::size_t kRow>(FormulaIndex<kRow>) {
-            constexpr Formula kFormula = kFormulas[kRow];
-            if constexpr (!iterates(kFormula))
-                oneByOne();
-            else if constexpr (kFormula.dropsZeroComponent)
-                setup.ck == 0 ? decideIteratedBoxes<kFormula.map, true>(setup, starts, constants,
-                                                                        count, decisions)
-                              : decideIteratedBoxes<kFormula.map, false>(setup, starts, constants,
-                                                                         count, decisions);
-            else
-                decideIteratedBoxes<kFormula.map, false>(setup, starts, constants, count,
-                                                         decisions);
-        },
-        oneByOne);
+    const Formula* formula = formulaOf(setup.formula);
+    if (setup.maxIterations <= 0 || count <= 0 || !formula || !iterates(*formula))
+        return oneByOne();
+    // A switch and a lambda that must be inlined: withFormula's lambdas are
+    // compiled once, for the baseline, and called from each instruction
+    // set's function.
+    const bool withoutK = formula->dropsZeroComponent && setup.ck == 0;
+    const auto decideWith =
+        [&]<FormulaMap kMap>(std::integral_constant<FormulaMap, kMap>) [[gnu::always_inline]] {
+            withoutK ? decideIteratedBoxes<kMap, true>(setup, starts, constants, count, decisions)
+                     : decideIteratedBoxes<kMap, false>(setup, starts, constants, count, decisions);
+        };
+    switch (formula->map) {
+        case FormulaMap::square:
+            return decideWith(std::integral_constant<FormulaMap, FormulaMap::square>{});
+        case FormulaMap::cube:
+            return decideWith(std::integral_constant<FormulaMap, FormulaMap::cube>{});
+        case FormulaMap::fourth:
+            return decideWith(std::integral_constant<FormulaMap, FormulaMap::fourth>{});
+        case FormulaMap::sphere:
+            return oneByOne();
+    }
+}
+
+[[gnu::flatten]] void decideBoxesBaseline(const IterationSetup& setup, const SampleBox* boxes,
+                                          int count, BoxDecision* decisions) {
+    decideBoxesSideBySide(setup, boxes, count, decisions);
+}
+
+#if defined(__x86_64__)
+// AVX2 holds four lanes' ends in a register, the baseline two. No FMA: the
+// ends must round as the scalar code's.
+[[gnu::target("avx2,no-fma"), gnu::flatten]] void decideBoxesAvx2(const IterationSetup& setup,
+                                                                  const SampleBox* boxes, int count,
+                                                                  BoxDecision* decisions) {
+    decideBoxesSideBySide(setup, boxes, count, decisions);
+}
+#endif
+
+}  // namespace
+
+// By the kernel in use (classify_kernel.h): the scalar reference decides
+// them one by one, AVX2 and AVX-512 with AVX2, the others with the
+// baseline's instructions.
+void decideBoxes(const IterationSetup& setup, const SampleBox* boxes, int count,
+                 BoxDecision* decisions) {
+    switch (activeKernel()) {
+        case KernelKind::scalar:
+            for (int box = 0; box < count; ++box)
+                decisions[box] = decideBox(setup, boxes[box].x, boxes[box].y, boxes[box].z);
+            return;
+#if defined(__x86_64__)
+        case KernelKind::avx2:
+        case KernelKind::avx512:
+            return decideBoxesAvx2(setup, boxes, count, decisions);
+#endif
+        default:
+            return decideBoxesBaseline(setup, boxes, count, decisions);
+    }
 }
 
 BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Interval z) {

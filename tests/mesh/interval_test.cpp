@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "fractal/formula_step.h"
 #include "fractal/quaternion.h"
+#include "kernels/classify_kernel.h"
 #include "mesh/boundary_lattice.h"
 #include "mesh/box_decision.h"
 
@@ -163,11 +165,20 @@ TEST(BoxDecision, NaNAndInfinityAreLeftToTheSamples) {
 }
 
 // Boxes decided side by side, a batch of one to eight at a time, are
-// decided as one by one: random boxes from far outside to deep inside,
-// narrow and wide, some with NaN or infinite ends, for every formula
-// number, both modes, ck 0 and not, and limits from 0 to beyond what is
-// stepped. A fixed seed.
-TEST(BoxDecision, BoxesSideBySideAreDecidedAsOneByOne) {
+// decided as one by one, with the instructions of each kernel this
+// processor runs: random boxes from far outside to deep inside, narrow and
+// wide, some with NaN or infinite ends, for every formula number, both
+// modes, ck 0 and not, and limits from 0 to beyond what is stepped. A fixed
+// seed.
+class BoxLanes : public testing::TestWithParam<KernelKind> {
+protected:
+    void SetUp() override {
+        if (!forceKernel(GetParam())) GTEST_SKIP() << "not on this processor";
+    }
+    void TearDown() override { forceKernel(std::nullopt); }
+};
+
+TEST_P(BoxLanes, DecideBoxesSideBySideAsOneByOne) {
     std::mt19937_64 random(20270104);
     std::uniform_real_distribution<double> centre(-1.8, 1.8), exponent(-6, -0.3), unit(0, 1);
     const double odd[] = {std::nan(""), INFINITY, -INFINITY};
@@ -205,6 +216,11 @@ TEST(BoxDecision, BoxesSideBySideAreDecidedAsOneByOne) {
                 }
     for (int decision : seen) EXPECT_GT(decision, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, BoxLanes,
+                         testing::Values(KernelKind::portable, KernelKind::sse2, KernelKind::avx2,
+                                         KernelKind::avx512),
+                         [](const auto& info) { return std::string(kernelName(info.param)); });
 
 }  // namespace
 }  // namespace velmora
