@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "fractal/formula_step.h"
 #include "kernels/classify_kernel.h"
@@ -13,6 +12,12 @@ namespace velmora {
 namespace {
 
 bool finite(Interval a) { return std::isfinite(a.lo) && std::isfinite(a.hi); }
+
+// Whether the intervals may leave the fourth component out: the formula's
+// row drops it and ck is ±0, so it stays ±0 (IntervalArithmeticWithoutK).
+constexpr bool leavesOutK(const Formula& formula, const IterationSetup& setup) {
+    return formula.dropsZeroComponent && setup.ck == 0;
+}
 
 bool finite(const IntervalQuat& q) {
     return finite(q.r) && finite(q.i) && finite(q.j) && finite(q.k);
@@ -89,11 +94,6 @@ bool escapesBy(double normLow, int power, double largestC, int steps) {
 // (IntervalArithmeticWithoutK): the same intervals for less work.
 template <FormulaMap kMap, bool kWithoutK>
 BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const IntervalQuat& c) {
-    using Arithmetic =
-        std::conditional_t<kWithoutK, IntervalArithmeticWithoutK, IntervalArithmetic>;
-    const auto normSquared = [](const IntervalQuat& q) {
-        return kWithoutK ? intervalNormSquaredWithoutK(q) : intervalNormSquared(q);
-    };
     const int steps = std::min(setup.maxIterations, kMostBoxSteps);
     constexpr int power = static_cast<int>(*formulaWithMap(kMap).power);
     const double largestC = std::sqrt(intervalNormSquared(c).hi) * (1 + kSlack);
@@ -102,13 +102,13 @@ BoxDecision decideIterated(const IterationSetup& setup, IntervalQuat z, const In
     for (int n = 0; n < steps; ++n) {
         if (n % kIterationsPerCancelCheck == 0 && cancelRequested(setup.cancel))
             return BoxDecision::undecided;
-        const Interval norm = normSquared(z);
+        const Interval norm = intervalNormSquared<kWithoutK>(z);
         if (hasNaN(norm)) return BoxDecision::undecided;
         if (norm.lo >= kEscapeBound) return BoxDecision::outside;
         if (escapesBy(norm.lo, power, largestC, setup.maxIterations - 1 - n))
             return BoxDecision::outside;
         if (!(norm.hi < kEscapeBound)) boundedSoFar = false;
-        z = formulaStep<kMap, Arithmetic>(z, c);
+        z = formulaStep<kMap, IntervalArithmeticOf<IntervalQuat, kWithoutK>>(z, c);
         if (boundedSoFar && contains(seen, z)) return BoxDecision::inside;
         if (((n + 1) & n) == 0) seen = z;
     }
@@ -191,13 +191,6 @@ struct LaneQuat {
     return {2.0 * a.lo, 2.0 * a.hi};
 }
 
-template <bool kWithoutK>
-[[gnu::always_inline]] inline LaneInterval normSquared(const LaneQuat& q) {
-    LaneInterval n = squared(q.r) + squared(q.i) + squared(q.j);
-    if constexpr (!kWithoutK) n = n + squared(q.k);
-    return n;
-}
-
 [[gnu::always_inline]] inline LaneMask holds(LaneInterval outer, LaneInterval inner) {
     return (inner.lo >= outer.lo) & (inner.hi <= outer.hi);
 }
@@ -206,26 +199,6 @@ template <bool kWithoutK>
     return holds(outer.r, inner.r) & holds(outer.i, inner.i) & holds(outer.j, inner.j) &
            holds(outer.k, inner.k);
 }
-
-// IntervalArithmetic and IntervalArithmeticWithoutK on lanes.
-template <bool kWithoutK>
-struct LaneArithmetic {
-    [[gnu::always_inline]] static LaneQuat square(const LaneQuat& q) {
-        const LaneInterval twiceR = doubled(q.r);
-        LaneInterval r = squared(q.r) - squared(q.i) - squared(q.j);
-        if constexpr (!kWithoutK) r = r - squared(q.k);
-        return {r, twiceR * q.i, twiceR * q.j, kWithoutK ? q.k : twiceR * q.k};
-    }
-    [[gnu::always_inline]] static LaneQuat multiply(const LaneQuat& a, const LaneQuat& b) {
-        return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
-                a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
-                a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
-                a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
-    }
-    [[gnu::always_inline]] static LaneQuat add(const LaneQuat& a, const LaneQuat& b) {
-        return {a.r + b.r, a.i + b.i, a.j + b.j, kWithoutK ? a.k : a.k + b.k};
-    }
-};
 
 // decideIterated for the active lanes; the lanes found outside and inside
 // are left in the masks.
@@ -242,7 +215,7 @@ template <FormulaMap kMap, bool kWithoutK>
     LaneQuat seen = z;
     for (int n = 0; n < steps; ++n) {
         if (n % kIterationsPerCancelCheck == 0 && cancelRequested(setup.cancel)) return;
-        const LaneInterval norm = normSquared<kWithoutK>(z);
+        const LaneInterval norm = intervalNormSquared<kWithoutK>(z);
         active &= ~nanIn(norm);
         const LaneMask escaped = active & (norm.lo >= bound);
         outside |= escaped;
@@ -258,7 +231,7 @@ template <FormulaMap kMap, bool kWithoutK>
         }
         boundedSoFar &= norm.hi < bound;
         if (!anyLane(active)) return;
-        z = formulaStep<kMap, LaneArithmetic<kWithoutK>>(z, c);
+        z = formulaStep<kMap, IntervalArithmeticOf<LaneQuat, kWithoutK>>(z, c);
         const LaneMask settled = active & boundedSoFar & contains(seen, z);
         inside |= settled;
         active &= ~settled;
@@ -327,7 +300,7 @@ template <FormulaMap kMap, bool kWithoutK>
     // A switch and a lambda that must be inlined: withFormula's lambdas are
     // compiled once, for the baseline, and called from each instruction
     // set's function.
-    const bool withoutK = formula->dropsZeroComponent && setup.ck == 0;
+    const bool withoutK = leavesOutK(*formula, setup);
     const auto decideWith =
         [&]<FormulaMap kMap>(std::integral_constant<FormulaMap, kMap>) [[gnu::always_inline]] {
             withoutK ? decideIteratedBoxes<kMap, true>(setup, starts, constants, count, decisions)
@@ -399,11 +372,10 @@ BoxDecision decideBox(const IterationSetup& setup, Interval x, Interval y, Inter
             if (!finite(start) || !finite(c)) return BoxDecision::undecided;
             if constexpr (!iterates(kFormula))
                 return decideSphere(start, c);
-            else if constexpr (kFormula.dropsZeroComponent)
-                return setup.ck == 0 ? decideIterated<kFormula.map, true>(setup, start, c)
-                                     : decideIterated<kFormula.map, false>(setup, start, c);
             else
-                return decideIterated<kFormula.map, false>(setup, start, c);
+                return leavesOutK(kFormula, setup)
+                           ? decideIterated<kFormula.map, true>(setup, start, c)
+                           : decideIterated<kFormula.map, false>(setup, start, c);
         },
         [] { return BoxDecision::outside; });
 }

@@ -90,67 +90,49 @@ inline bool contains(const IntervalQuat& outer, const IntervalQuat& inner) {
            contains(outer.k, inner.k);
 }
 
-// quatSquare: (r² − i² − j² − k², 2·r·i, 2·r·j, 2·r·k), the products formed
-// as (2·r)·i.
-inline IntervalQuat intervalSquare(const IntervalQuat& q) {
-    const Interval twiceR = doubled(q.r);
-    return {squared(q.r) - squared(q.i) - squared(q.j) - squared(q.k), twiceR * q.i, twiceR * q.j,
-            twiceR * q.k};
-}
-
-// quatMultiply: the Hamilton product a·b, term by term in its order. The
-// products of two different operands are not squares even where a and b
-// are the same interval: their points differ.
-inline IntervalQuat intervalMultiply(const IntervalQuat& a, const IntervalQuat& b) {
-    return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
-            a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
-            a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
-            a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
-}
-
-inline IntervalQuat intervalAdd(const IntervalQuat& a, const IntervalQuat& b) {
-    return {a.r + b.r, a.i + b.i, a.j + b.j, a.k + b.k};
-}
-
-// r² + i² + j² + k², summed in that order.
-inline Interval intervalNormSquared(const IntervalQuat& q) {
-    return squared(q.r) + squared(q.i) + squared(q.j) + squared(q.k);
-}
-
 // The three operations as the formulas' step takes them
-// (fractal/formula_step_body.h).
-struct IntervalArithmetic {
-    static IntervalQuat square(const IntervalQuat& q) { return intervalSquare(q); }
-    static IntervalQuat multiply(const IntervalQuat& a, const IntervalQuat& b) {
-        return intervalMultiply(a, b);
+// (fractal/formula_step_body.h), on any quaternion of intervals whose parts
+// have squared, doubled, +, − and × as Interval has (the box decision's
+// vector lanes too):
+// - square is quatSquare: (r² − i² − j² − k², 2·r·i, 2·r·j, 2·r·k), the
+//   products formed as (2·r)·i;
+// - multiply is quatMultiply: the Hamilton product a·b, term by term in its
+//   order. The products of two different operands are not squares even
+//   where a and b are the same interval: their points differ;
+// - add adds part by part.
+// With kWithoutK, for a step whose fourth component stays ±0 (a formula row
+// that drops it, with ck = ±0), the fourth component is left as it is and
+// its square and products, all ±0, left out: every end comes out as with
+// it but for the sign of a zero. No row that drops the component multiplies
+// two quaternions; the product is the whole one all the same.
+template <typename Quat, bool kWithoutK = false>
+struct IntervalArithmeticOf {
+    static Quat square(const Quat& q) {
+        const auto twiceR = doubled(q.r);
+        auto r = squared(q.r) - squared(q.i) - squared(q.j);
+        if constexpr (!kWithoutK) r = r - squared(q.k);
+        return {r, twiceR * q.i, twiceR * q.j, kWithoutK ? q.k : twiceR * q.k};
     }
-    static IntervalQuat add(const IntervalQuat& a, const IntervalQuat& b) {
-        return intervalAdd(a, b);
+    static Quat multiply(const Quat& a, const Quat& b) {
+        return {a.r * b.r - a.i * b.i - a.j * b.j - a.k * b.k,
+                a.r * b.i + a.i * b.r + a.j * b.k - a.k * b.j,
+                a.r * b.j + a.j * b.r + a.k * b.i - a.i * b.k,
+                a.r * b.k + a.k * b.r + a.i * b.j - a.j * b.i};
+    }
+    static Quat add(const Quat& a, const Quat& b) {
+        return {a.r + b.r, a.i + b.i, a.j + b.j, kWithoutK ? a.k : a.k + b.k};
     }
 };
 
-// The same for a step whose fourth component stays ±0 (a formula row that
-// drops it, with ck = ±0): the fourth component is left as it is, its
-// square and products, all ±0, left out. Every end comes out as before but
-// for the sign of a zero.
-struct IntervalArithmeticWithoutK {
-    static IntervalQuat square(const IntervalQuat& q) {
-        const Interval twiceR = doubled(q.r);
-        return {squared(q.r) - squared(q.i) - squared(q.j), twiceR * q.i, twiceR * q.j, q.k};
-    }
-    static IntervalQuat add(const IntervalQuat& a, const IntervalQuat& b) {
-        return {a.r + b.r, a.i + b.i, a.j + b.j, a.k};
-    }
-    // No row that drops the component multiplies two quaternions; the
-    // product is the whole one all the same.
-    static IntervalQuat multiply(const IntervalQuat& a, const IntervalQuat& b) {
-        return intervalMultiply(a, b);
-    }
-};
+using IntervalArithmetic = IntervalArithmeticOf<IntervalQuat>;
+using IntervalArithmeticWithoutK = IntervalArithmeticOf<IntervalQuat, true>;
 
-// r² + i² + j², where the fourth component is ±0.
-inline Interval intervalNormSquaredWithoutK(const IntervalQuat& q) {
-    return squared(q.r) + squared(q.i) + squared(q.j);
+// r² + i² + j² + k², summed in that order (without k² for kWithoutK).
+template <bool kWithoutK = false, typename Quat>
+auto intervalNormSquared(const Quat& q) {
+    auto n = squared(q.r) + squared(q.i) + squared(q.j);
+    if constexpr (!kWithoutK) n = n + squared(q.k);
+    return n;
 }
 
 }  // namespace velmora
